@@ -152,6 +152,7 @@ TEST_F(CordanePane, ARemoteConfigurationCarriesTheWholeGeneratedImage)
         Pane->Device()->Serial = "00:0C:18:01:02:03";
         Pane->Client().UpdateInstance(Pane->Device());
     });
+    Pump.PumpOnce();
     ASSERT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
     std::vector<std::uint8_t> bytes = Saved(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/cordane.dlrc");
     TVfhNativeMdRemoteEeprom remote = TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes);

@@ -156,6 +156,37 @@ TEST_F(DevicePane, ANewPaneHoldsTheCommonModelAndIsNotModified)
     EXPECT_EQ(visible, (std::map<std::string, bool>{{"Серийный номер", false}, {"Версия", false}, {"Дополнительно", false}}));
 }
 
+TEST_F(DevicePane, EditsAreComparedWithTheKeptConfigurationOnceAPassOfTheEventLoop)
+{
+    auto account = [&](decltype(TVfhNativeDevice::Account) value) {
+        InDomain([&] {
+            Device().Account = value;
+            Client().UpdateInstance(&Device());
+        });
+    };
+    const auto kept = Device().Account;
+    // An edit undone before the pass leaves nothing to mark.
+    account(255);
+    account(kept);
+    Heard.Kinds.clear();
+    Pump.PumpOnce();
+    EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+    EXPECT_TRUE(Heard.Kinds.empty()) << "the mark never came and went";
+    // Edits are compared in the pass after them, together.
+    account(254);
+    account(253);
+    EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified) << "not compared yet";
+    Pump.PumpOnce();
+    EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+    // Whatever asks for unsaved work compares what is pending first.
+    account(kept);
+    EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified) << "not compared yet";
+    EXPECT_FALSE(Pane->HoldsUnsavedWork());
+    EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+    account(250);
+    EXPECT_TRUE(Pane->HoldsUnsavedWork());
+}
+
 TEST_F(DevicePane, AStoreChangeMarksItModifiedAndTheDeviceNamesTheFile)
 {
     InDomain([&] {
@@ -163,6 +194,8 @@ TEST_F(DevicePane, AStoreChangeMarksItModifiedAndTheDeviceNamesTheFile)
         Device().Serial = "00:0C:18:01:02:03";
         Client().UpdateInstance(&Device());
     });
+    // The edit is compared with the kept configuration in the next pass.
+    Pump.PumpOnce();
     EXPECT_EQ(Pane->StateFlags(), TVfhSoCaDevicePane::StateModified);
     EXPECT_EQ(Pane->FileName(), "Cordane-00FF-00-0C-18-01-02-03");
     EXPECT_EQ(Pane->GetCaption(), "Cordane - Cordane-00FF-00-0C-18-01-02-03");
@@ -234,6 +267,7 @@ TEST_F(DevicePane, AnImageLoadsIntoTheModelAndARefusedOneLeavesItAlone)
     Pane->ControllerEvent(nullptr, vfhNotifyImage, value);
     EXPECT_EQ(Device().Account, 0x1234);
     EXPECT_FALSE(Device().Default);
+    Pump.PumpOnce();
     EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
 
     image[0] = 0;
@@ -455,6 +489,7 @@ TEST_F(DevicePane, ASaveTheRendererCouldNotWriteLeavesThePaneUnsavedUnderItsOldN
         Client().UpdateInstance(&Device());
     });
     const std::string name = Pane->FileName();
+    Pump.PumpOnce();
     ASSERT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
     auto request = [&](const std::string& file) -> TVfpDialogSaveExecute* {
         for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()))
@@ -546,7 +581,8 @@ TEST_F(DevicePaneOpen, ARemoteImageOpensAsAnUnmodifiedPaneOfItsType)
         opened->Client().UpdateInstance(opened->Device());
     });
     EXPECT_EQ(opened->FileName(), "/home/u/r.dlrc");
-    // A change makes it modified.
+    // A change makes it modified, once compared in the next pass.
+    Pump.PumpOnce();
     EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
     EXPECT_TRUE(opened->SaveAction()->GetEnabled());
     Drop(opened);
