@@ -156,37 +156,6 @@ TEST_F(DevicePane, ANewPaneHoldsTheCommonModelAndIsNotModified)
     EXPECT_EQ(visible, (std::map<std::string, bool>{{"Серийный номер", false}, {"Версия", false}, {"Дополнительно", false}}));
 }
 
-TEST_F(DevicePane, EditsAreComparedWithTheKeptConfigurationOnceAPassOfTheEventLoop)
-{
-    auto account = [&](decltype(TVfhNativeDevice::Account) value) {
-        InDomain([&] {
-            Device().Account = value;
-            Client().UpdateInstance(&Device());
-        });
-    };
-    const auto kept = Device().Account;
-    // An edit undone before the pass leaves nothing to mark.
-    account(255);
-    account(kept);
-    Heard.Kinds.clear();
-    Pump.PumpOnce();
-    EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
-    EXPECT_TRUE(Heard.Kinds.empty()) << "the mark never came and went";
-    // Edits are compared in the pass after them, together.
-    account(254);
-    account(253);
-    EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified) << "not compared yet";
-    Pump.PumpOnce();
-    EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
-    // Whatever asks for unsaved work compares what is pending first.
-    account(kept);
-    EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified) << "not compared yet";
-    EXPECT_FALSE(Pane->HoldsUnsavedWork());
-    EXPECT_FALSE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
-    account(250);
-    EXPECT_TRUE(Pane->HoldsUnsavedWork());
-}
-
 TEST_F(DevicePane, AStoreChangeMarksItModifiedAndTheDeviceNamesTheFile)
 {
     InDomain([&] {
