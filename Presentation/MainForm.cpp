@@ -268,8 +268,10 @@ void TVfhDelmaroMainForm::OpenActionExecuted(TObject*)
 
 bool TVfhDelmaroMainForm::Modified() const
 {
-    const TVfhSoCaDevicePane* pane = Pane();
-    return FModified || (pane && pane->HoldsUnappliedEdits());
+    // The pane compares an edit with the kept configuration in a later pass
+    // of the event loop: asked now, it compares it first.
+    TVfhSoCaDevicePane* pane = Pane();
+    return pane ? pane->HoldsUnsavedWork() : FModified;
 }
 
 void TVfhDelmaroMainForm::ReplacePane(std::function<void()> replace)

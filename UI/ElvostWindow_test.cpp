@@ -139,6 +139,8 @@ TEST_F(ElvostWindow, AConfigurationEditedInItsPagesIsSavedOpenedWrittenAndReadBa
             panel->Line->TestPeriod = MakeDuration(24, TVfcDurationUnits::Hours);
             client.UpdateInstance(panel->Line);
         });
+        // The edits are compared with the kept configuration in the next pass.
+        QCoreApplication::processEvents();
         ASSERT_TRUE(Has(edited, TVfhSoCaDevicePane::StateModified));
         EXPECT_EQ(PaneValidationMessages(edited), "");
 
@@ -196,6 +198,7 @@ TEST_F(ElvostWindow, ThePanelsPagesApplyTheirEditsAndTheFileKeepsThem)
         EXPECT_EQ(form->Mode(), TVpsForm::ModeEdit);
         EXPECT_FALSE(offered(form)) << "nothing to apply on opening";
         TVfcStorageAbstractClient& client = *form->Application()->DomainClient();
+        QCoreApplication::processEvents();
         const bool unsaved = Has(pane, TVfhSoCaDevicePane::StateModified);
         VfcInTransaction(client, [&] { change(client, *static_cast<TVfhElvost*>(form->Instance())); });
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();

@@ -162,8 +162,9 @@ protected:
         TVfhDelmaroMainForm& form = *Window->MainForm();
         TVpsAction* create = CreateAction(typeId);
         EXPECT_NE(create, nullptr);
-        const TVfhSoCaDevicePane* previous = form.Pane();
-        if (previous && (previous->StateFlags() & TVfhSoCaDevicePane::StateModified))
+        // Asked as the main form asks it: an edit not yet compared counts.
+        TVfhSoCaDevicePane* previous = form.Pane();
+        if (previous && previous->HoldsUnsavedWork())
             // Dropped unsaved: "Нет" to the save, or, where the work cannot
             // be saved, "OK" to going on without it.
             AnswerModal<QMessageBox>([](QMessageBox* box) {

@@ -618,6 +618,7 @@ TEST_F(ReceiverWrites, ConnectingAndDisconnectingLeaveAnUntouchedPaneUnmodified)
             ConnectSerial(pane, Line->PortNumber());
             ASSERT_TRUE(WaitUntil([&] { return Line->Device.Requests().size() >= sent + 2; }, std::chrono::seconds(30)));
             Disconnect(pane);
+            QCoreApplication::processEvents();
             EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "round " << round;
         }
         EXPECT_FALSE(form.Modified());

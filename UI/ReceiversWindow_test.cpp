@@ -332,8 +332,11 @@ TEST_F(ReceiversWindow, ConnectingAndReadingTheLogLeaveNothingUnsaved)
     TVfhDelmaroMainForm& form = *Window->MainForm();
     auto& pane = Create<TVfhSoCaOstrelPane>(VfhOstrelTypeId);
     ConnectSerial(pane, Line->PortNumber());
+    // Each after the pass that compares what came with the kept configuration.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after connecting";
     RunJob(pane, pane.ReadAction(), [&] { return Account(pane, 0x00AB) != nullptr; });
+    QCoreApplication::processEvents();
     EXPECT_FALSE(Has(pane, TVfhSoCaDevicePane::StateModified)) << "after reading the settings";
 
     pane.ToggleEventsLog();

@@ -143,6 +143,49 @@ TEST_F(CordanePane, ANewPaneHoldsTheDefaultPanelAndEveryLayoutAndIsNotModified)
     EXPECT_EQ(Image(Pane).size(), 6882u);
 }
 
+TEST_F(CordanePane, EditsAreComparedWithTheKeptConfigurationOnceAPassOfTheEventLoop)
+{
+    // The main form's title star follows what the pane tells of its state.
+    struct TStates {
+        int Marked = 0;
+        void On(TVfhSoCaDevicePane* pane, std::uint8_t kind)
+        {
+            Marked += kind == TVfhSoCaDevicePane::vfhPaneChangedState &&
+                      (pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
+        }
+    } states;
+    Pane->AddChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TStates::On>(&states));
+    auto modified = [&] { return (Pane->StateFlags() & TVfhSoCaDevicePane::StateModified) != 0; };
+    auto account = [&](decltype(TVfhNativeDevice::Account) value) {
+        VfcInTransaction(Pane->Client(), [&] {
+            Pane->Device()->Account = value;
+            Pane->Client().UpdateInstance(Pane->Device());
+        });
+    };
+    const auto kept = Pane->Device()->Account;
+    // An edit undone before the pass leaves nothing to mark.
+    account(255);
+    account(kept);
+    Pump.PumpOnce();
+    EXPECT_FALSE(modified());
+    EXPECT_EQ(states.Marked, 0) << "the mark never came and went";
+    // Edits are compared in the pass after them, together.
+    account(254);
+    account(253);
+    EXPECT_FALSE(modified()) << "not compared yet";
+    Pump.PumpOnce();
+    EXPECT_TRUE(modified());
+    EXPECT_GT(states.Marked, 0);
+    // Whatever asks for unsaved work compares what is pending first.
+    account(kept);
+    EXPECT_TRUE(modified()) << "not compared yet";
+    EXPECT_FALSE(Pane->HoldsUnsavedWork());
+    EXPECT_FALSE(modified());
+    account(250);
+    EXPECT_TRUE(Pane->HoldsUnsavedWork());
+    Pane->RemoveChangedHandler(TVfhSoCaDevicePaneChangedEvent::Bind<&TStates::On>(&states));
+}
+
 TEST_F(CordanePane, ARemoteConfigurationCarriesTheWholeGeneratedImage)
 {
     RenameZone(*Pane, 1, "Холл");
@@ -152,6 +195,7 @@ TEST_F(CordanePane, ARemoteConfigurationCarriesTheWholeGeneratedImage)
         Pane->Device()->Serial = "00:0C:18:01:02:03";
         Pane->Client().UpdateInstance(Pane->Device());
     });
+    Pump.PumpOnce();
     ASSERT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
     std::vector<std::uint8_t> bytes = Saved(TVfhSoCaDevicePane::FilterRemoteConfiguration, "/tmp/cordane.dlrc");
     TVfhNativeMdRemoteEeprom remote = TVfhNativeMdRemoteEeprom::CreateFromBytes(bytes);

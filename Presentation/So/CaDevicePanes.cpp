@@ -667,7 +667,7 @@ void TVfhSoCaDevicePane::StorageCommitting(TVfcStorage*, std::uint8_t phase, boo
         if (success) client.EndTransaction();
         else client.CancelTransaction();
         // Another client's commit (a form applying its changes) is heard only here.
-        if (success && FLive) CheckContent();
+        if (success && FLive) QueueContentCheck();
     }
 }
 
@@ -680,14 +680,14 @@ void TVfhSoCaDevicePane::ClientStateChanged(TVfcStorageAbstractClient*)
             if (TVpsFormManager* manager = GetFormManager()) ReopenFormsBehind(*manager, FDetailPane);
     });
     // A change held back as invalid is never applied, and is the user's all the same.
-    CheckContent();
+    QueueContentCheck();
 }
 
 void TVfhSoCaDevicePane::ChangesApplied(TVfcStorageCachingClient*)
 {
     if (!FLive) return;
     InPresentation([&] { SetSecondControl(nullptr); });
-    CheckContent();
+    QueueContentCheck();
 }
 
 namespace {
@@ -816,6 +816,34 @@ void TVfhSoCaDevicePane::CheckContent()
     });
 }
 
+void TVfhSoCaDevicePane::QueueContentCheck()
+{
+    // Writing the whole configuration out to compare it costs with its size:
+    // it is done once the program is back in its event loop, after the
+    // change's transaction and once for all the edits made before then (a
+    // queued call would run at once, inside the transaction). Whatever
+    // decides on unsaved work settles the comparison first (SettleContent).
+    if (!FHasKeptContent || !FContentChanged || FCheckQueued) return;
+    FCheckQueued = true;
+    std::weak_ptr<TVfhSoCaDevicePane*> self = FSelf;
+    TVfcMainThread::Instance()->QueueLater([self] {
+        auto held = self.lock();
+        TVfhSoCaDevicePane* pane = held ? *held : nullptr;
+        if (!pane || !pane->FLive) return;
+        pane->FCheckQueued = false;
+        try {
+            pane->CheckContent();
+        } catch (const std::exception& e) {
+            LogMessage(2, std::string("Comparing the configuration with the kept one failed: ") + e.what());
+        }
+    });
+}
+
+void TVfhSoCaDevicePane::SettleContent()
+{
+    if (FLive) CheckContent();
+}
+
 void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notification)
 {
     // The log and the states are what the device reports of itself, never
@@ -825,29 +853,10 @@ void TVfhSoCaDevicePane::StoreChanged(TObject*, const TVfcNotification& notifica
     const TObject* instance = notification.Instance;
     if (instance && IsDeviceRecord(*instance)) return;
     if (FHasKeptContent) {
+        // A client holding values that fail validation applies nothing, so no
+        // commit follows: the change is compared all the same.
         FContentChanged = true;
-        // A client holding values that fail validation applies nothing:
-        // no commit follows that would compare the content, yet the change
-        // is the user's work all the same. It is compared once the program is
-        // back in its event loop: after the change's transaction, and once for
-        // all the edits made before then (a queued call would run at once,
-        // inside the transaction, writing the whole configuration out for
-        // each value typed).
-        if (FClient->State() == TVfcStorageAbstractClient::vfcClientPendingInvalid && !FCheckQueued) {
-            FCheckQueued = true;
-            std::weak_ptr<TVfhSoCaDevicePane*> self = FSelf;
-            TVfcMainThread::Instance()->QueueLater([self] {
-                auto held = self.lock();
-                TVfhSoCaDevicePane* pane = held ? *held : nullptr;
-                if (!pane || !pane->FLive) return;
-                pane->FCheckQueued = false;
-                try {
-                    pane->CheckContent();
-                } catch (const std::exception& e) {
-                    LogMessage(2, std::string("Comparing the configuration with the kept one failed: ") + e.what());
-                }
-            });
-        }
+        QueueContentCheck();
         return;
     }
     if (FStateFlags & StateModified) return;
@@ -2229,8 +2238,9 @@ void TVfhSoCaDevicePane::FormEditsChanged()
     if (FLive) NotifyChanged(vfhPaneChangedState);
 }
 
-bool TVfhSoCaDevicePane::HoldsUnsavedWork() const
+bool TVfhSoCaDevicePane::HoldsUnsavedWork()
 {
+    SettleContent();
     return (FStateFlags & StateModified) || HoldsUnappliedEdits();
 }
 
@@ -2341,6 +2351,7 @@ void TVfhSoCaDevicePane::ToggleConnection()
         // A configuration the user has edited is no longer at factory
         // settings (a saved one stopped being so at its save): reading the
         // device's image on connect would replace the edits silently.
+        SettleContent();
         FController->SetHoldsChanges(FStateFlags & StateModified);
         if ((FStateFlags & StateModified) && FDevice->Default) InDomain([&] {
             FDevice->Default = false;

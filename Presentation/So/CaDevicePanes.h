@@ -241,8 +241,13 @@ public:
     // Whether an open page holds edits not applied to the configuration.
     bool HoldsUnappliedEdits() const;
     // Whether anything would be lost with the pane: unsaved changes or a
-    // page's unapplied edits.
-    bool HoldsUnsavedWork() const;
+    // page's unapplied edits. A change not yet compared with the kept
+    // configuration is compared first.
+    bool HoldsUnsavedWork();
+    // Compares a change not yet compared with the kept configuration now,
+    // rather than in the event loop's next pass: the modified mark is then
+    // what the pane holds.
+    void SettleContent();
     // Applies every open page's edits; false while a page keeps some (a
     // refused value, or the configuration holds failing values): nothing
     // may then leave the pane as if it held them.
@@ -440,6 +445,7 @@ private:
     void KeepContent();
     // After a change: modified exactly while the content differs from the kept one.
     void CheckContent();
+    void QueueContentCheck();
     void DeviceChanged(TObject* sender, const TVfcNotification& notification);
     void DeviceDestroyed(TObject* sender, const TVfcNotification& notification);
     void ValidationChanged(TVfcMetadataValidationTree* tree, const TVfcMetadataValidationMessage& message,
@@ -612,7 +618,7 @@ private:
     // A job's failure (or break-off) is what the status tells until the
     // user starts something: the connection's end that follows keeps it.
     bool FFailureStands = false;
-    // A comparison of the content is queued for after the current change.
+    // A comparison of the content is queued for the event loop's next pass.
     bool FCheckQueued = false;
     // What a queued call finds of the pane: nil once it is gone.
     std::shared_ptr<TVfhSoCaDevicePane*> FSelf = std::make_shared<TVfhSoCaDevicePane*>(this);

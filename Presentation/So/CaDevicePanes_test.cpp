@@ -163,6 +163,8 @@ TEST_F(DevicePane, AStoreChangeMarksItModifiedAndTheDeviceNamesTheFile)
         Device().Serial = "00:0C:18:01:02:03";
         Client().UpdateInstance(&Device());
     });
+    // The edit is compared with the kept configuration in the next pass.
+    Pump.PumpOnce();
     EXPECT_EQ(Pane->StateFlags(), TVfhSoCaDevicePane::StateModified);
     EXPECT_EQ(Pane->FileName(), "Cordane-00FF-00-0C-18-01-02-03");
     EXPECT_EQ(Pane->GetCaption(), "Cordane - Cordane-00FF-00-0C-18-01-02-03");
@@ -234,6 +236,7 @@ TEST_F(DevicePane, AnImageLoadsIntoTheModelAndARefusedOneLeavesItAlone)
     Pane->ControllerEvent(nullptr, vfhNotifyImage, value);
     EXPECT_EQ(Device().Account, 0x1234);
     EXPECT_FALSE(Device().Default);
+    Pump.PumpOnce();
     EXPECT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
 
     image[0] = 0;
@@ -455,6 +458,7 @@ TEST_F(DevicePane, ASaveTheRendererCouldNotWriteLeavesThePaneUnsavedUnderItsOldN
         Client().UpdateInstance(&Device());
     });
     const std::string name = Pane->FileName();
+    Pump.PumpOnce();
     ASSERT_TRUE(Pane->StateFlags() & TVfhSoCaDevicePane::StateModified);
     auto request = [&](const std::string& file) -> TVfpDialogSaveExecute* {
         for (TObject* o : Renderer.GetInstances(TVfpDialogSaveExecute::StaticClassInfo()))
@@ -548,7 +552,8 @@ TEST_F(DevicePaneOpen, ARemoteImageOpensAsAnUnmodifiedPaneOfItsType)
         opened->Client().UpdateInstance(opened->Device());
     });
     EXPECT_EQ(opened->FileName(), "/home/u/r.dlrc");
-    // A change makes it modified.
+    // A change makes it modified, once compared in the next pass.
+    Pump.PumpOnce();
     EXPECT_EQ(opened->StateFlags(), TVfhSoCaDevicePane::StateModified | TVfhSoCaDevicePane::StateOpenedFromFile);
     EXPECT_TRUE(opened->SaveAction()->GetEnabled());
     Drop(opened);

@@ -122,10 +122,12 @@ TVfcMetadataClass* TVfaGrid::RegisterMetadata(TVfcMetadataCatalogue& catalogue,
                                               const std::vector<const ClassInfo*>& classes)
 {
     GridClasses() = classes;
-    // A grid's messages come from its own values and its columns'.
+    // A grid's messages come from its own values and its columns' (a
+    // behaviour that needs every column to hold an expression).
     TVfcMetadataClass* c =
         TVfcMetadataClass::Create(catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(),
                                   StaticClassInfo(), vfcMetaClassValidatedAlone);
+    c->ValidatedWith(TVfaGridColumn::StaticClassInfo());
     c->Caption = "Таблица";
     return c;
 }
@@ -241,11 +243,14 @@ void TVfaGridColumn::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfaGridColumn::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    // A column's messages come from its own values, its grid's and the
-    // grid's other columns'.
+    // A column's messages come from its own values, its grid's (the class
+    // its expression is parsed for) and the grid's other columns' (a cell
+    // two columns would share).
     TVfcMetadataClass* c =
         TVfcMetadataClass::Create(catalogue, TVfcMetadataRegistrationEvent::FromFunction<&RegisterAttributes>(),
                                   StaticClassInfo(), vfcMetaClassValidatedAlone);
+    c->ValidatedWith(TVfaGrid::StaticClassInfo());
+    c->ValidatedWith(TVfaGridColumn::StaticClassInfo());
     c->Caption = "Колонка";
     c->InitializeCallback =
         VfcOnInstance<void(TObject*, TObject*, bool)>::Bind<&TVfaGridColumn::InitializeInstance>();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Frameworks/Core/MetaContainers/Storage.h"
 #include "Frameworks/Core/Metadata/Qualifiers.h"
@@ -141,6 +143,28 @@ TEST_F(ExclusiveEditor, ASubclassCountsOnlyTheInstancesItAccepts)
 
 // ---------------------------------------------------------------- validation
 
+// Each in a transaction of its own, as a pane's edits come.
+Testing::TTestGroup* AddGroup(TVfcStorageAbstractClient& client)
+{
+    return VfcInTransaction(client, [&] { return client.AddInstance(std::make_unique<Testing::TTestGroup>()); });
+}
+TTestItem* AddItem(TVfcStorageAbstractClient& client, const char* name, std::int32_t value, Testing::TTestGroup* group)
+{
+    return VfcInTransaction(client, [&] {
+        auto item = Testing::MakeItem(name, value);
+        item->Group = group;
+        return client.AddInstance(std::move(item));
+    });
+}
+template <class F>
+void ChangeItem(TVfcStorageAbstractClient& client, TTestItem* item, F&& change)
+{
+    VfcInTransaction(client, [&] {
+        change(*item);
+        client.UpdateInstance(item);
+    });
+}
+
 // A store whose items' values are unique within their group (1..8), checked
 // by the validation of a pane-like caching client: every transaction applied
 // at once, every instance validated at apply.
@@ -163,25 +187,15 @@ public:
     }
     static void Checked(TObject*, TObject*, std::string&) { ++ValidationsRun; }
 
-    Testing::TTestGroup* Group()
-    {
-        return VfcInTransaction(Caching, [&] { return Caching.AddInstance(std::make_unique<Testing::TTestGroup>()); });
-    }
+    Testing::TTestGroup* Group() { return AddGroup(Caching); }
     TTestItem* Add(const char* name, std::int32_t value, Testing::TTestGroup* group)
     {
-        return VfcInTransaction(Caching, [&] {
-            auto item = Testing::MakeItem(name, value);
-            item->Group = group;
-            return Caching.AddInstance(std::move(item));
-        });
+        return AddItem(Caching, name, value, group);
     }
     template <class F>
     void Change(TTestItem* item, F&& change)
     {
-        VfcInTransaction(Caching, [&] {
-            change(*item);
-            Caching.UpdateInstance(item);
-        });
+        ChangeItem(Caching, item, change);
     }
     // The names of the items with a message, each message the editor's.
     std::set<std::string> Flagged() const
@@ -257,6 +271,102 @@ TEST_F(ExclusiveValidation, APassMakesTheEditorOncePerGroupAndValidatesEachChang
     // One editor for the first group, one for the ungrouped, one for the second.
     EXPECT_EQ(EditorsMade, 3);
     EXPECT_EQ(ValidationsRun, 40);
+}
+
+// The same items flagged as validated alone: a pass at apply validates what
+// changed, and what a declared rule ties to it, not every item again.
+class AloneValidation : public ::testing::Test {
+public:
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> TiedAttributes;  // the rule's declaration
+        bool Declared;
+    };
+
+    static std::unique_ptr<TVfcMetadataCatalogue> Catalogue(const TCase& c)
+    {
+        auto catalogue = std::make_unique<TVfcMetadataCatalogue>();
+        TVfcUser::RegisterMetadata(*catalogue);
+        Testing::TTestGroup::RegisterMetadata(*catalogue);
+        TVfcMetadataClass* items = TVfcMetadataClass::Create(
+            *catalogue, TVfcMetadataRegistrationEvent::FromFunction<&TTestItem::RegisterAttributes>(),
+            TTestItem::StaticClassInfo(), vfcMetaClassFamilyRoot | vfcMetaClassValidatedAlone);
+        if (c.Declared) items->ValidatedWith(TTestItem::StaticClassInfo(), c.TiedAttributes);
+        catalogue->Build();
+        const TVfcMetadataAttribute& value = *items->GetAttributeByName("Value");
+        TVfcMetadataAttributeEditor::Create(value, *items,
+                                            TVfcAttributeEditorEvent::FromFunction<&ExclusiveValidation::MakeEditor>());
+        TVfcMetadataAttributeValidation::Create(value, *items, TVfcAttributeValidationEvent::FromFunction<&Counted>());
+        return catalogue;
+    }
+    static void Counted(TObject*, TObject* instance, std::string&) { ++Validated[instance->ToString()]; }
+
+    struct TPane {
+        explicit TPane(const TCase& c) : Store(Catalogue(c)) { Caching.ValidateAll = true; }
+        template <class F>
+        void Change(TTestItem* item, F&& change)
+        {
+            Validated.clear();
+            ChangeItem(Caching, item, change);
+        }
+        std::set<std::string> Flagged() const
+        {
+            std::set<std::string> names;
+            Caching.ValidationTree()->ForEach(
+                [&](const TVfcMetadataValidationMessage& m) { names.insert(m.Instance->ToString()); });
+            return names;
+        }
+        static void OnMessage(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState) {}
+        TVfcStorage Store;
+        TVfcStorageCachingClient Caching{Store, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, nullptr, true,
+                                         TVfcMetadataValidationTree::TChangeEvent::FromFunction<&TPane::OnMessage>()};
+    };
+
+    static inline std::map<std::string, int> Validated;
+};
+
+TEST_F(AloneValidation, AChangeValidatesItselfAndWhatItsDeclaredRuleTiesToIt)
+{
+    using Names = std::set<std::string>;
+    // The rule (a value unique in its group) reads the others' values and
+    // groups. Declared so, or for every attribute of theirs, a change of a
+    // value tells the item holding it too; declared for what it does not
+    // read, or not at all, the other holder's message goes stale: the fault
+    // the declarations beside each family's rules keep away.
+    struct TExpected {
+        TCase Case;
+        bool TiedToNames;
+        bool TiedToValues;
+    };
+    const TExpected cases[] = {
+        {{"declared with what it reads", {"Value", "Group"}, true}, false, true},
+        {{"declared with any attribute", {}, true}, true, true},
+        {{"declared with another attribute", {"Name"}, true}, true, false},
+        {{"not declared", {}, false}, false, false},
+    };
+    for (const TExpected& e : cases) {
+        SCOPED_TRACE(e.Case.Name);
+        TPane pane(e.Case);
+        Testing::TTestGroup* group = AddGroup(pane.Caching);
+        std::vector<TTestItem*> items;
+        for (std::int32_t n = 1; n <= 6; ++n)
+            items.push_back(AddItem(pane.Caching, ("i" + std::to_string(n)).c_str(), n, group));
+        TTestItem* a = items[0];
+        TTestItem* b = items[1];
+        ASSERT_EQ(pane.Flagged(), Names{});
+
+        pane.Change(a, [](TTestItem& i) { i.Name = "a"; });
+        EXPECT_EQ(Validated["a"], 1) << "validated once, at its transaction's end";
+        EXPECT_EQ(Validated.size(), e.TiedToNames ? items.size() : 1u) << "the others are asked only when tied";
+
+        // b takes a's value: its holders are told, both where the rule is tied.
+        pane.Change(b, [](TTestItem& i) { i.Value = 1; });
+        EXPECT_EQ(pane.Flagged(), e.TiedToValues ? (Names{"a", "i2"}) : Names{"i2"});
+        // a leaves it: b's message goes with a's change alone.
+        pane.Change(a, [](TTestItem& i) { i.Value = 7; });
+        EXPECT_EQ(pane.Flagged(), e.TiedToValues ? Names{} : Names{"i2"});
+        EXPECT_EQ(pane.Caching.State() == TVfcStorageAbstractClient::vfcClientPendingInvalid, !e.TiedToValues);
+    }
 }
 
 } // namespace

@@ -96,6 +96,15 @@ void TVfcStatefulClassSeparatedVault::EnumerateClass(const ClassInfo& cls,
         for (auto& [key, n] : d->Nodes) visit(*n);
 }
 
+void TVfcStatefulClassSeparatedVault::EnumerateWantedClasses(
+    const std::function<bool(const TVfcStatefulNode& first)>& wanted, const std::function<void(TVfcStatefulNode&)>& visit)
+{
+    for (auto& [cls, node] : FClasses) {
+        if (node->Nodes.empty() || !wanted(*node->Nodes.begin()->second)) continue;
+        for (auto& [key, n] : node->Nodes) visit(*n);
+    }
+}
+
 void TVfcStatefulClassSeparatedVault::AppendInstances(const ClassInfo& cls, TVfcInstanceDynArray& items)
 {
     TClassNode& node = FindOrAddClass(cls);
@@ -154,13 +163,22 @@ TVfcStatefulNode& TVfcStatefulContainer::AddNewNode(std::unique_ptr<TObject> ins
     TVfcMetadataClass& metaClass = *FCatalogue->GetMetadata(instance.get());
     std::unique_ptr<TVfcStatefulNode> node = MakeNode(std::move(instance), metaClass);
     node->Owner = OwnerUser;
-    AloneTouched(*node);
+    Touched(*node);
     return *FVault.AddNode(std::move(node));
 }
 
-void TVfcStatefulContainer::AloneTouched(const TVfcStatefulNode& node) noexcept
+void TVfcStatefulContainer::Touched(const TVfcStatefulNode& node, const TVfcInstanceCopy* before) noexcept
 {
-    if (node.MetaClass().Flags() & vfcMetaClassValidatedAlone) ++FAloneStamp;
+    if (FTouchedAll) return;
+    try {
+        FTouched.insert(node.Instance());
+        auto [at, added] = FTouchedClasses.try_emplace(&node.MetaClass());
+        if (added && before) at->second = std::make_unique<std::set<std::string_view>>();
+        if (!before) at->second.reset();
+        else if (at->second && node.Copy) node.MetaClass().AddChangedAttributes(*node.Copy, *before, *at->second);
+    } catch (...) {
+        FTouchedAll = true;
+    }
 }
 
 TVfcStatefulNode& TVfcStatefulContainer::GetNode(const TObject* instance) const
@@ -230,6 +248,7 @@ void TVfcStatefulContainer::RecordChange(TVfcStatefulNode& node, bool sideEffect
     } else {
         TChange& newest = FLog[static_cast<std::size_t>(node.Newest)];
         newest.SideEffect = newest.SideEffect && sideEffect;
+        Touched(node, snapshot.get());
     }
 }
 
@@ -244,10 +263,11 @@ void TVfcStatefulContainer::AppendRecord(TVfcStatefulNode& node, std::unique_ptr
     change.VisibleFrom = visibleFrom;
     change.State = state;
     change.SideEffect = sideEffect;
+    const TVfcInstanceCopy* before = state == vfcInstanceChanged ? change.OldCopy.get() : nullptr;
     FLog.push_back(std::move(change));
     node.Newest = LogLength() - 1;
     ++FStamp;
-    AloneTouched(node);
+    Touched(node, before);
 }
 
 namespace {
@@ -330,7 +350,7 @@ std::unique_ptr<TVfcStatefulNode> TVfcStatefulContainer::TakeNode(TVfcStatefulNo
 
 void TVfcStatefulContainer::DestroyNode(std::unique_ptr<TVfcStatefulNode> node)
 {
-    AloneTouched(*node);
+    Touched(*node);
     NodeDestroyed(*node);
     Garbage(std::move(node->FInstance));
 }
@@ -535,7 +555,7 @@ void TVfcStatefulContainer::Rollback(std::int32_t k, TVfcNotificationDynArray* s
 
     FLog.erase(FLog.begin() + start, FLog.end());
     ++FStamp;
-    ++FAloneStamp;
+    FTouchedAll = true;
     FStarts.resize(static_cast<std::size_t>(k) + 1);
     FTransaction = k;
     for (TVfcStatefulNode* node : survivors) node->Level = GetNodeChangeLevel(*node);
@@ -570,18 +590,36 @@ void TVfcStatefulContainer::ValidateChanges(TVfcMetadataValidationTree& tree, TO
     if (all) {
         std::unordered_set<const TVfcStatefulNode*> validated;
         for (std::int32_t r = validatedFrom; r < LogLength(); ++r) validated.insert(FLog[static_cast<std::size_t>(r)].Node);
-        // Instances validated alone keep their messages while none of them
-        // has changed since the last pass over them all.
-        const bool aloneHold = FValidatedAlone.Stamp == FAloneStamp && FValidatedAlone.Tree == &tree &&
-                               FValidatedAlone.Client == client;
+        // Instances validated alone keep their messages while neither they
+        // nor what their rules look at has changed since the last pass; the
+        // others' rules may look at anything, and are asked every time.
+        const bool whole = FTouchedAll || FValidatedAll.Tree != &tree || FValidatedAll.Client != client;
+        std::unordered_map<const TVfcMetadataClass*, bool> tied;
+        auto classWanted = [&](const TVfcMetadataClass& c) {
+            if (whole || !(c.Flags() & vfcMetaClassValidatedAlone)) return true;
+            auto [at, added] = tied.try_emplace(&c, false);
+            if (added)
+                for (const auto& [changed, attributes] : FTouchedClasses)
+                    if (c.ValidatedWith(*changed, attributes.get())) {
+                        at->second = true;
+                        break;
+                    }
+            return at->second;
+        };
         std::vector<TVfcStatefulNode*> nodes;
-        FVault.EnumerateClass(TObject::StaticClassInfo(), [&](TVfcStatefulNode& n) {
-            if (validated.contains(&n)) return;
-            if (aloneHold && (n.MetaClass().Flags() & vfcMetaClassValidatedAlone)) return;
-            nodes.push_back(&n);
-        });
+        FVault.EnumerateWantedClasses([&](const TVfcStatefulNode& first) { return classWanted(first.MetaClass()); },
+                                      [&](TVfcStatefulNode& n) {
+                                          if (!validated.contains(&n)) nodes.push_back(&n);
+                                      });
+        if (!whole)
+            for (const TObject* instance : FTouched)
+                if (TVfcStatefulNode* n = FVault.FindNode(instance))
+                    if (!classWanted(n->MetaClass()) && !validated.contains(n)) nodes.push_back(n);
         for (TVfcStatefulNode* n : nodes) n->MetaClass().ValidateInstance(client, n->Instance(), tree, &editors);
-        FValidatedAlone = {FAloneStamp, &tree, client};
+        FValidatedAll = {&tree, client};
+        FTouched.clear();
+        FTouchedClasses.clear();
+        FTouchedAll = false;
         return;
     }
     for (std::int32_t r = 0; r < validatedFrom; ++r) {
@@ -785,7 +823,7 @@ TVfcNotificationDynArray TVfcStatefulContainerSlave::ApplyMasterNotifications(
             metaClass.CopyInstanceValues(n.Instance, node.Instance(),
                                          TVfcInstanceMapper::Bind<&TVfcStatefulContainerSlave::GetCopy>(this));
             out.ChangeLevel = metaClass.SyncCopy(node.Instance(), *node.Copy);
-            if (out.ChangeLevel) AloneTouched(node);
+            if (out.ChangeLevel) Touched(node, before.get());
             FReferences.UpdateReferences(node.Instance(), *before, metaClass);
             out.Instance = node.Instance();
             out.OldCopy = before.get();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Frameworks/Core/Containers/Enumeration.h"
@@ -87,6 +88,10 @@ public:
     // Appends the instances EnumerateClass would visit, in its order: lists
     // of a class are asked for on every object made, so one allocation.
     void AppendInstances(const ClassInfo& cls, TVfcInstanceDynArray& items);
+    // Visits the nodes of each exact class held whose first node `wanted`
+    // takes: a pass that decides by class walks the classes, not the nodes.
+    void EnumerateWantedClasses(const std::function<bool(const TVfcStatefulNode& first)>& wanted,
+                                const std::function<void(TVfcStatefulNode&)>& visit);
 
 private:
     struct TClassNode {
@@ -218,17 +223,23 @@ protected:
         const TVfcMetadataValidationTree* Tree = nullptr;
         const TObject* Client = nullptr;
     } FValidated;
-    // Counts what may change the messages of instances validated alone: one
-    // of them made, changed, dropped or rolled back.
-    std::uint64_t FAloneStamp = 0;
-    // Every instance validated alone was validated with that tree and client
-    // at that count.
-    struct TValidatedAlone {
-        std::uint64_t Stamp = UINT64_MAX;
+    // What was made, changed or dropped since the latest pass over every
+    // instance, recorded once such a pass has run (before, and after a
+    // rollback, everything counts): an instance validated alone is validated
+    // again only when it, or an instance of a class its rules look at, is
+    // among it.
+    std::unordered_set<const TObject*> FTouched;
+    // Per class, the attributes changed; nil once one of its instances was
+    // made or dropped.
+    std::unordered_map<const TVfcMetadataClass*, std::unique_ptr<std::set<std::string_view>>> FTouchedClasses;
+    bool FTouchedAll = true;
+    // The tree and client of the latest pass over every instance.
+    struct TValidatedAll {
         const TVfcMetadataValidationTree* Tree = nullptr;
         const TObject* Client = nullptr;
-    } FValidatedAlone;
-    void AloneTouched(const TVfcStatefulNode& node) noexcept;
+    } FValidatedAll;
+    // `before`: the node's values before a change; nil for a making or a dropping.
+    void Touched(const TVfcStatefulNode& node, const TVfcInstanceCopy* before = nullptr) noexcept;
 };
 
 // The container of a storage: owns the real instances.

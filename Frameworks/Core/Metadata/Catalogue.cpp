@@ -196,6 +196,19 @@ void TVfcMetadataClass::Finish()
     for (TVfcMetadataClass* a = FParent; a; a = a->FParent) a->FDescendants.push_back(this);
 }
 
+bool TVfcMetadataClass::ValidatedWith(const TVfcMetadataClass& changed,
+                                      const std::set<std::string_view>* attributes) const
+{
+    for (const TVfcMetadataClass* c = this; c; c = c->FParent)
+        for (const TValidatedWith& tie : c->FValidatedWith) {
+            if (!changed.InstanceClass().InheritsFrom(tie.LooksAt)) continue;
+            if (!attributes || tie.Attributes.empty()) return true;
+            for (const std::string& name : tie.Attributes)
+                if (attributes->contains(name)) return true;
+        }
+    return false;
+}
+
 bool TVfcMetadataClass::InheritsFrom(const TVfcMetadataClass* other) const noexcept
 {
     for (const TVfcMetadataClass* c = this; c; c = c->FParent)
@@ -382,6 +395,15 @@ std::uint8_t TVfcMetadataClass::GetChangeLevel(const TVfcInstanceCopy& current, 
     for (std::size_t i = 0; i < stored.size(); ++i)
         level = std::max(level, Differs(*stored[i], current.Values[i], previous.Values[i]));
     return level;
+}
+
+void TVfcMetadataClass::AddChangedAttributes(const TVfcInstanceCopy& current, const TVfcInstanceCopy& previous,
+                                             std::set<std::string_view>& names) const
+{
+    const auto& stored = StoredAttributes();
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (stored[i]->DataAccessor()->Compare(current.Values[i], previous.Values[i]) != 0)
+            names.insert(stored[i]->Name());
 }
 
 std::uint8_t TVfcMetadataClass::GetCreationLevel(const TVfcInstanceCopy& copy) const

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,9 +113,11 @@ enum : std::uint32_t {
     vfcMetaClassPlainLevel3 = 0x04,   // plain attributes get change level 3
     vfcMetaClassAllLevel1 = 0x08,     // every attribute gets change level 1
     // The messages of an instance depend on nothing but its own values and
-    // instances of classes with this flag (stored layouts): a caching
-    // client validating every instance at apply skips such instances while
-    // none of them has changed since it last did.
+    // the instances of the classes its rules are declared to look at
+    // (TVfcMetadataClass::ValidatedWith): a caching client validating every
+    // instance at apply validates such an instance again only when it, or an
+    // instance of one of those classes, was made, changed or dropped since it
+    // last did. Not inherited: each class is reviewed for its own rules.
     vfcMetaClassValidatedAlone = 0x10,
 };
 
@@ -187,6 +190,21 @@ public:
     bool HasMarkedObjectAttributes() const noexcept { return FMarked; }
     bool InheritsFrom(const TVfcMetadataClass* other) const noexcept;
 
+    // Names a class whose instances a rule of this class looks at besides the
+    // validated instance itself, and the attributes of theirs it reads (none
+    // named: any): a number unique among the items of a device looks at the
+    // others' numbers and devices. Declared beside the rule, it ties the
+    // rule's instances to the making, dropping or such a change of one of
+    // those, for a class flagged vfcMetaClassValidatedAlone. A subclass's
+    // rules include its parents'.
+    void ValidatedWith(const ClassInfo& looksAt, std::vector<std::string> attributes = {})
+    {
+        FValidatedWith.push_back({&looksAt, std::move(attributes)});
+    }
+    // Whether a rule of this class or a parent's looks at an instance of
+    // `changed` made or dropped (attributes nil) or changed in the named attributes.
+    bool ValidatedWith(const TVfcMetadataClass& changed, const std::set<std::string_view>* attributes) const;
+
     const TAttributeList& Attributes() const noexcept { return FAttributes; }
     // Every attribute but the calculated ones; a snapshot's values follow this order.
     const TAttributeList& StoredAttributes() const noexcept { return FStored; }
@@ -230,6 +248,9 @@ public:
     std::uint8_t GetChangeLevel(TObject* instance, const TVfcInstanceCopy& copy) const;
     std::uint8_t GetCreationLevel(TObject* instance) const;
     std::uint8_t GetChangeLevel(const TVfcInstanceCopy& current, const TVfcInstanceCopy& previous) const;
+    // Adds the names of the stored attributes whose values differ between the copies.
+    void AddChangedAttributes(const TVfcInstanceCopy& current, const TVfcInstanceCopy& previous,
+                              std::set<std::string_view>& names) const;
     std::uint8_t GetCreationLevel(const TVfcInstanceCopy& copy) const;
     // Writes each differing stored value of the instance into the copy. With
     // `before` given, the copy's values before the first write are saved there
@@ -267,6 +288,11 @@ private:
     bool FHasDeleted = false;
     bool FHasFlaggedSubclasses = false;
     bool FMarked = false;
+    struct TValidatedWith {
+        const ClassInfo* LooksAt;
+        std::vector<std::string> Attributes;
+    };
+    std::vector<TValidatedWith> FValidatedWith;
 
     std::map<std::string, TVfcMetadataAttribute*, TVfcNameLess> FAttributeIndex;
     std::vector<std::unique_ptr<TVfcMetadataAttribute>> FOwnAttributes;

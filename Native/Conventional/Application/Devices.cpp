@@ -78,10 +78,10 @@ void ApplySignal(TVfhNativeDeviceItem* item, TVfcStorageAbstractClient* client, 
 }
 
 template <class T, void (*Attributes)(TVfcMetadataClass*)>
-TVfcMetadataClass* RegisterClass(TVfcMetadataCatalogue& catalogue, const char* caption)
+TVfcMetadataClass* RegisterClass(TVfcMetadataCatalogue& catalogue, const char* caption, std::uint32_t flags = 0)
 {
     TVfcMetadataClass* c = TVfcMetadataClass::Create(
-        catalogue, TVfcMetadataRegistrationEvent::FromFunction<Attributes>(), T::StaticClassInfo(), 0);
+        catalogue, TVfcMetadataRegistrationEvent::FromFunction<Attributes>(), T::StaticClassInfo(), flags);
     c->Caption = caption;
     return c;
 }
@@ -392,6 +392,8 @@ void TVfhNativeDeviceItem::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Device>(*c, "Device", "Настройки устройства", {.Reference = vfcRefCascadeUp});
     auto* id = VfcAttribute<&T::Id, &T::WriteId>(*c, "Id", "№");
     TVfcMetadataAttributeValidation::Create(*id, *c, TVfcAttributeValidationEvent::FromFunction<&ValidateId>());
+    // A number is unique among the items of its class on one device.
+    c->ValidatedWith(TVfhNativeDeviceItem::StaticClassInfo(), {"Id", "Device"});
 }
 
 TVfcMetadataClass* TVfhNativeDeviceItem::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
@@ -438,7 +440,10 @@ void TVfhNativeDeviceItemBattery::RegisterAttributes(TVfcMetadataClass* c)
 
 TVfcMetadataClass* TVfhNativeDeviceItemBattery::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhNativeDeviceItemBattery, &RegisterAttributes>(catalogue, "Батарея");
+    // An item's rules look at nothing but itself and the numbers of its kind
+    // on its device (declared with the item's number).
+    return RegisterClass<TVfhNativeDeviceItemBattery, &RegisterAttributes>(catalogue, "Батарея",
+                                                                           vfcMetaClassValidatedAlone);
 }
 
 // ---------------------------------------------------------------- GSM communicator
@@ -469,7 +474,8 @@ void TVfhNativeDeviceItemCommunicatorGsm::RegisterAttributes(TVfcMetadataClass* 
 
 TVfcMetadataClass* TVfhNativeDeviceItemCommunicatorGsm::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhNativeDeviceItemCommunicatorGsm, &RegisterAttributes>(catalogue, "GSM коммуникатор");
+    return RegisterClass<TVfhNativeDeviceItemCommunicatorGsm, &RegisterAttributes>(catalogue, "GSM коммуникатор",
+                                                                                   vfcMetaClassValidatedAlone);
 }
 
 // ---------------------------------------------------------------- radio communicator
@@ -518,29 +524,30 @@ void TVfhNativeDeviceItemCommunicatorSrd::RegisterAttributes(TVfcMetadataClass* 
 
 TVfcMetadataClass* TVfhNativeDeviceItemCommunicatorSrd::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhNativeDeviceItemCommunicatorSrd, &RegisterAttributes>(catalogue, "SRD коммуникатор");
+    return RegisterClass<TVfhNativeDeviceItemCommunicatorSrd, &RegisterAttributes>(catalogue, "SRD коммуникатор",
+                                                                                   vfcMetaClassValidatedAlone);
 }
 
 // ---------------------------------------------------------------- plain kinds
 
 TVfcMetadataClass* TVfhNativeDeviceItemInput::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhNativeDeviceItemInput, &NoAttributes>(catalogue, "Вход");
+    return RegisterClass<TVfhNativeDeviceItemInput, &NoAttributes>(catalogue, "Вход", vfcMetaClassValidatedAlone);
 }
 
 TVfcMetadataClass* TVfhNativeDeviceItemPower::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhNativeDeviceItemPower, &NoAttributes>(catalogue, "БП 220В");
+    return RegisterClass<TVfhNativeDeviceItemPower, &NoAttributes>(catalogue, "БП 220В", vfcMetaClassValidatedAlone);
 }
 
 TVfcMetadataClass* TVfhNativeDeviceItemRelay::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhNativeDeviceItemRelay, &NoAttributes>(catalogue, "Реле");
+    return RegisterClass<TVfhNativeDeviceItemRelay, &NoAttributes>(catalogue, "Реле", vfcMetaClassValidatedAlone);
 }
 
 TVfcMetadataClass* TVfhNativeDeviceItemTamper::RegisterMetadata(TVfcMetadataCatalogue& catalogue)
 {
-    return RegisterClass<TVfhNativeDeviceItemTamper, &NoAttributes>(catalogue, "Тампер");
+    return RegisterClass<TVfhNativeDeviceItemTamper, &NoAttributes>(catalogue, "Тампер", vfcMetaClassValidatedAlone);
 }
 
 // ---------------------------------------------------------------- phone numbers

@@ -88,19 +88,21 @@ inline void Editor(TVfcMetadataClass* c, const char* attribute, TVfcAttributeEdi
     TVfcMetadataAttributeEditor::Create(*c->GetAttributeByName(attribute), *c, callback);
 }
 
+// flags: vfcMetaClassValidatedAlone for a class whose rules look at no other
+// instance but those they declare (TVfcMetadataClass::ValidatedWith).
 template <class T>
 TVfcMetadataClass* Class(TVfcMetadataCatalogue& catalogue, TVfcMetadataRegistrationEvent attributes,
-                         std::string caption)
+                         std::string caption, std::uint32_t flags = 0)
 {
-    TVfcMetadataClass* c = TVfcMetadataClass::Create(catalogue, attributes, T::StaticClassInfo(), 0);
+    TVfcMetadataClass* c = TVfcMetadataClass::Create(catalogue, attributes, T::StaticClassInfo(), flags);
     c->Caption = std::move(caption);
     return c;
 }
 
 template <class T, void (*Attributes)(TVfcMetadataClass*)>
-TVfcMetadataClass* Class(TVfcMetadataCatalogue& catalogue, std::string caption)
+TVfcMetadataClass* Class(TVfcMetadataCatalogue& catalogue, std::string caption, std::uint32_t flags = 0)
 {
-    return Class<T>(catalogue, TVfcMetadataRegistrationEvent::FromFunction<Attributes>(), std::move(caption));
+    return Class<T>(catalogue, TVfcMetadataRegistrationEvent::FromFunction<Attributes>(), std::move(caption), flags);
 }
 
 inline TVfcStorageAbstractClient* Client(TObject* client) { return VfhCheckClient(client); }
@@ -273,8 +275,10 @@ void ItemName(TVfcMetadataClass* c)
 {
     VfcAttribute<&T::Name>(*c, "Name", "Название",
                            {.Editor = VfhAnsiNameEditor(TVfhPanelTables<F>::NameLength)});
-    if constexpr (requires { F::NamesInPanelCodePage; })
+    if constexpr (requires { F::NamesInPanelCodePage; }) {
         Editor(c, "Name", TVfcAttributeEditorEvent::FromFunction<&CodePageNameEditor<F>>());
+        c->ValidatedWith(F::Panel::StaticClassInfo(), {"CodePage"});
+    }
 }
 
 } // namespace VfhMeta
@@ -2118,6 +2122,8 @@ void TVfhPanelUserT<F>::RegisterAttributes(TVfcMetadataClass* c)
     auto* code = VfcAttribute<&T::Code>(*c, "Code", "PIN Код");
     Editor(c, "Code", TVfcAttributeEditorEvent::FromFunction<&T::CodeEditor>());
     TVfcMetadataAttributeValidation::Create(*code, *c, TVfcAttributeValidationEvent::FromFunction<&T::ValidateCode>());
+    // Numbers and codes are unique among the users of a panel.
+    c->ValidatedWith(F::User::StaticClassInfo(), {"Id", "Device", "Code"});
     const auto right = TVfcAttributeEditorEvent::FromFunction<&T::RightEditor>();
     auto rightAttribute = [&](auto* attribute) { TVfcMetadataAttributeEditor::Create(*attribute, *c, right); };
     rightAttribute(
@@ -2387,10 +2393,16 @@ void TVfhPanelZoneT<F>::RegisterAttributes(TVfcMetadataClass* c)
     using T = TVfhPanelZoneT<F>;
     using namespace VfhMeta;
     Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&T::IdEditor>());
+    // A zone's number is unique among the zones, or within what the devices
+    // managing zones offer.
+    c->ValidatedWith(F::Zone::StaticClassInfo(), {"Id", "Device"});
+    c->ValidatedWith(TVfhNativeDevice::StaticClassInfo());
     VfcAttribute<&T::Attributes>(*c, "Attributes", "Атрибуты зоны", {.Reference = vfcRefOwned});
     if constexpr (VfhPanelHasGroups<F>()) {
         VfcAttribute<&T::Group>(*c, "Group", "Раздел", {.Reference = vfcRefCascadeUp});
         Editor(c, "Group", TVfcAttributeEditorEvent::FromFunction<&T::GroupEditor>());
+        // The group is one of the panel managing the zone.
+        c->ValidatedWith(F::Group::StaticClassInfo());
     }
     VfhMeta::ItemName<T, F>(c);
     auto* type = VfcAttribute<&T::ZoneType, &T::WriteZoneType>(

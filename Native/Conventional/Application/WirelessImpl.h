@@ -150,6 +150,8 @@ void TVfhWirelessExpansionT<W>::RegisterAttributes(TVfcMetadataClass* c)
     VfcAttribute<&T::Master>(*c, "Master", "Ведущее устройство", {.Reference = vfcRefCascadeUp});
     TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Id"), *c,
                                             TVfcAttributeValidationEvent::FromFunction<&T::ValidateSlot>());
+    // The slot rule counts the radio devices of the panel.
+    c->ValidatedWith(W::Expansion::StaticClassInfo(), {"Master"});
     // The panel's image keeps no account for a radio device.
     VfhMeta::FixedWhen<&VfhMeta::Always>(c, {"Account"});
 }
@@ -238,6 +240,7 @@ template <class W, class Kind, std::int32_t Max>
 void KindId(TVfcMetadataClass* c)
 {
     VfhMeta::Editor(c, "Id", TVfcAttributeEditorEvent::FromFunction<&KindIdEditor<W, Kind, Max>>());
+    c->ValidatedWith(Kind::StaticClassInfo(), {"Id", "Master"});
 }
 } // namespace VfhWireless
 
@@ -658,6 +661,10 @@ void TVfhWirelessPendantButtonT<W>::RegisterAttributes(TVfcMetadataClass* c)
         *c, "ActionSource", "Реакция на",
         {.Visualizer = std::make_unique<TVfcMetadataAttributeVisualizerInstance>(SVfhUndefined),
          .Reference = vfcRefClear});
+    // What the action acts on is a group or an output of the key fob's panel.
+    c->ValidatedWith(W::Group::StaticClassInfo());
+    c->ValidatedWith(W::Output::StaticClassInfo());
+    c->ValidatedWith(W::Expansion::StaticClassInfo(), {"Master"});
     Editor(c, "ActionSource", TVfcAttributeEditorEvent::FromFunction<&T::ActionSourceEditor>());
 }
 
@@ -1441,6 +1448,11 @@ void TVfhWirelessZoneT<W>::RegisterAttributes(TVfcMetadataClass* c)
         {.Visualizer = std::make_unique<TVfhVisualizerItemFullCaption>(SVfhEmpty),
          .Reference = vfcRefClear});
     VfhMeta::Editor(c, "Input", TVfcAttributeEditorEvent::FromFunction<&T::InputEditor>());
+    // A zone's number is unique among the zones, in a range its input's
+    // device sets; an input is taken by one zone, the panel's own by the
+    // zone of its number.
+    c->ValidatedWith(W::Zone::StaticClassInfo(), {"Id", "Device", "Input"});
+    c->ValidatedWith(TVfhNativeDeviceItemInput::StaticClassInfo());
 }
 
 // ---------------------------------------------------------------- users
@@ -1586,6 +1598,10 @@ void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
     // shows them so (GrantRemoteRights).
     FixedWhen<&Always>(c, {"AllowRCArm", "AllowRCDisarm", "AllowRCOutputManagement"});
     SpecialUserNameFixed<T, W::OrdinaryUsers + 1>(c);
+    // Codes and cards are unique among the panel's users; the range of a
+    // user's number follows whether his phone holds anything.
+    c->ValidatedWith(W::User::StaticClassInfo(), {"Id", "Device", "Code", "CardCode", "PhoneNumber"});
+    c->ValidatedWith(W::UserPhoneNumber::StaticClassInfo());
 }
 
 // ---------------------------------------------------------------- panel
@@ -2082,6 +2098,8 @@ void UserPhoneNumberAttributes(TVfcMetadataClass* c)
     VfhMeta::FixedWhen<&PhoneNotKept<W>>(
         c, {"Number", "AlarmCallBreak", "SendEventsAlarmRestore", "SendEventsArmDisarm", "SendEventsSystem",
             "SmsArmAllowed", "SmsDisarmAllowed", "SmsManagementAllowed", "SmsGetStateAllowed"});
+    // Whether the panel keeps the phone is its user's number.
+    c->ValidatedWith(W::User::StaticClassInfo(), {"Id", "PhoneNumber"});
 }
 } // namespace VfhWireless
 
@@ -2100,19 +2118,22 @@ void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
     Class<typename W::PhoneNumberCallback, &W::PhoneNumberCallback::RegisterAttributes>(catalogue,
                                                                                         "Номер для обратных команд");
     Class<typename W::PhoneNumberGsm, &W::PhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
-    Class<typename W::User, &W::User::RegisterAttributes>(catalogue, "Хозорган");
-    Class<typename W::UserGroupControl, &W::UserGroupControl::RegisterAttributes>(catalogue,
-                                                                                  "Назначение раздела хозоргану");
-    Class<typename W::UserOutputControl, &W::UserOutputControl::RegisterAttributes>(catalogue,
-                                                                                    "Назначение выхода хозоргану");
-    Class<typename W::UserPhoneNumber, &VfhWireless::UserPhoneNumberAttributes<W>>(catalogue,
-                                                                                   "Пользовательский номер телефона");
-    Class<typename W::Zone, &W::Zone::RegisterAttributes>(catalogue, "Зона");
-    Class<typename W::ZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны");
+    // The classes a configuration holds many of are validated alone: their
+    // rules name the other instances they look at where they are declared.
+    constexpr std::uint32_t alone = vfcMetaClassValidatedAlone;
+    Class<typename W::User, &W::User::RegisterAttributes>(catalogue, "Хозорган", alone);
+    Class<typename W::UserGroupControl, &W::UserGroupControl::RegisterAttributes>(
+        catalogue, "Назначение раздела хозоргану", alone);
+    Class<typename W::UserOutputControl, &W::UserOutputControl::RegisterAttributes>(
+        catalogue, "Назначение выхода хозоргану", alone);
+    Class<typename W::UserPhoneNumber, &VfhWireless::UserPhoneNumberAttributes<W>>(
+        catalogue, "Пользовательский номер телефона", alone);
+    Class<typename W::Zone, &W::Zone::RegisterAttributes>(catalogue, "Зона", alone);
+    Class<typename W::ZoneAttributes, &NoAttributes>(catalogue, "Атрибуты зоны", alone);
     Class<typename W::ZoneAttributesArm, &W::ZoneAttributesArm::RegisterAttributes>(
-        catalogue, "Атрибуты зоны постановки/снятия");
-    Class<typename W::ZoneAttributesCommon, &W::ZoneAttributesCommon::RegisterAttributes>(catalogue,
-                                                                                          "Атрибуты обычной зоны");
+        catalogue, "Атрибуты зоны постановки/снятия", alone);
+    Class<typename W::ZoneAttributesCommon, &W::ZoneAttributesCommon::RegisterAttributes>(
+        catalogue, "Атрибуты обычной зоны", alone);
 }
 
 // The class icon ids of a radio family's model.

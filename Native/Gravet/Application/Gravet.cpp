@@ -130,9 +130,11 @@ void RegisterGravetMetadata(TVfcMetadataCatalogue& catalogue)
     Class<TVfhGravetExpansionKeyboardMildrew, &NoAttributes>(catalogue, model(143));
     Class<TVfhGravetExpansionKeyboardGroup, &TVfhGravetExpansionKeyboardGroup::RegisterAttributes>(catalogue,
                                                                                                     "Клавиатура");
-    Class<TVfhGravetExpansionPendant, &TVfhGravetExpansionPendant::RegisterAttributes>(catalogue, "Брелок");
-    Class<TVfhGravetExpansionPendantButton, &TVfhGravetExpansionPendantButton::RegisterAttributes>(catalogue,
-                                                                                                    "Кнопка");
+    // Key fobs are validated alone: their rules name the others they look at.
+    constexpr std::uint32_t alone = vfcMetaClassValidatedAlone;
+    Class<TVfhGravetExpansionPendant, &TVfhGravetExpansionPendant::RegisterAttributes>(catalogue, "Брелок", alone);
+    Class<TVfhGravetExpansionPendantButton, &TVfhGravetExpansionPendantButton::RegisterAttributes>(
+        catalogue, "Кнопка", alone);
     Class<TVfhGravetExpansionSensorWireless, &TVfhGravetExpansionSensorWireless::RegisterAttributes>(catalogue,
                                                                                                       "Датчик");
     Class<TVfhGravetExpansionSensorGeneric, &NoAttributes>(catalogue, "Датчик");

@@ -92,11 +92,14 @@ void RegisterTesolinMetadata(TVfcMetadataCatalogue& catalogue)
     Class<TVfhTesolinExpansionKeyboardMildrew, &NoAttributes>(catalogue, model(143));
     Class<TVfhTesolinExpansionKeyboardGroup, &TVfhTesolinExpansionKeyboardGroup::RegisterAttributes>(catalogue,
                                                                                                       "Клавиатура");
-    Class<TVfhTesolinExpansionPendant, &TVfhTesolinExpansionPendant::RegisterAttributes>(catalogue, "Брелок");
-    Class<TVfhTesolinExpansionPendantButton, &TVfhTesolinExpansionPendantButton::RegisterAttributes>(catalogue,
-                                                                                                      "Кнопка");
-    Class<TVfhTesolinExpansionSensorWireless, &TVfhTesolinExpansionSensorWireless::RegisterAttributes>(catalogue,
-                                                                                                        "Датчик");
+    // The radio devices a configuration holds many of are validated alone:
+    // their rules name the others they look at (their numbers, the slots).
+    constexpr std::uint32_t alone = vfcMetaClassValidatedAlone;
+    Class<TVfhTesolinExpansionPendant, &TVfhTesolinExpansionPendant::RegisterAttributes>(catalogue, "Брелок", alone);
+    Class<TVfhTesolinExpansionPendantButton, &TVfhTesolinExpansionPendantButton::RegisterAttributes>(
+        catalogue, "Кнопка", alone);
+    Class<TVfhTesolinExpansionSensorWireless, &TVfhTesolinExpansionSensorWireless::RegisterAttributes>(
+        catalogue, "Датчик", alone);
     Class<TVfhTesolinExpansionTransmitterTavrik, &TVfhTesolinExpansionTransmitterTavrik::RegisterAttributes>(
         catalogue, model(139));
     VfhWirelessRegisterItemsMetadata<TTraits>(catalogue);

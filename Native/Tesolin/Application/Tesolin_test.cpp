@@ -1,6 +1,7 @@
 // The Tesolin model: the default configuration, the rules of its items and
 // radio devices, and the routing of live announcements.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,94 @@ TEST(TesolinModel, KeyFobButtonsFollowTheirActionAndThePressedOne)
     auto* unknown = m.NewExpansion<TVfhTesolinExpansionPendant>(2, 63);
     EXPECT_TRUE(HasMessage(m.Messages(unknown, "TypeId"), "Неизвестный тип брелка"));
     EXPECT_TRUE(m.Messages(fob, "TypeId").empty());
+}
+
+// The pane's client validates at every apply what changed and what a rule
+// ties to it: the classes a configuration holds many of are asked again only
+// when they, or what their rules look at, changed.
+int Validated = 0;
+void CountValidation(TObject*, TObject*, std::string&) { ++Validated; }
+
+TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
+{
+    TTesolinModel m(true);
+    static_cast<TVfcStorageCachingClient*>(m.Client)->ValidateAll = true;
+    auto count = [&](const ClassInfo& cls) {
+        TVfcMetadataClass* c = m.Client->Catalogue().GetMetadataByInstanceClass(&cls);
+        TVfcMetadataAttributeValidation::Create(*c->GetAttributeByName("Caption"), *c,
+                                                TVfcAttributeValidationEvent::FromFunction<&CountValidation>());
+    };
+    for (const ClassInfo* cls : {&TVfhTesolinZone::StaticClassInfo(), &TVfhTesolinUser::StaticClassInfo(),
+                                 &TVfhTesolinExpansionPendant::StaticClassInfo()})
+        count(*cls);
+    auto zone = [&](std::int32_t id) {
+        return m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), id, 10, "Зона"); });
+    };
+    auto user = [&](std::int32_t id, const char* code) {
+        auto* made = m.InTransaction([&] { return TVfhTesolinUser::Create(m.Client, m.Panel, id); });
+        m.Set(made, "Code", WirelessText(code));
+        return made;
+    };
+    TVfhTesolinZone* zones[] = {zone(20), zone(21), zone(22)};
+    TVfhTesolinUser* users[] = {user(5, "271828"), user(6, "314159"), user(7, "161803")};
+    auto* sensor = m.NewExpansion<TVfhTesolinExpansionSensorWireless>(5, 132);
+    auto* input = m.Item<TVfhNativeDeviceItemInput>(sensor, 1);
+    ASSERT_NE(input, nullptr);
+    m.InTransaction([&] {
+        for (TVfhTesolinZone* z : zones)
+            if (z->Input == input) z->SetInput(m.Client, nullptr);
+        zones[0]->SetInput(m.Client, input);
+    });
+    TVfhTesolinExpansionPendant* fobs[] = {m.NewExpansion<TVfhTesolinExpansionPendant>(1, 131),
+                                           m.NewExpansion<TVfhTesolinExpansionPendant>(2, 131)};
+
+    // A caption typed into one of many is validated for that one alone (a
+    // radio device's would ask the zones again: their rules read the devices).
+    for (TObject* edited : {static_cast<TObject*>(zones[1]), static_cast<TObject*>(users[1])}) {
+        Validated = 0;
+        m.Set(edited, "Caption", WirelessText("Прихожая"));
+        EXPECT_EQ(Validated, 1) << edited->ClassName();
+    }
+
+    // Each kind of rule that looks at other instances: the second instance
+    // takes what the first holds, and both are told; the first lets go of
+    // it, and the second's message goes with the first's change alone.
+    struct TCase {
+        const char* Rule;
+        TObject* First;
+        TObject* Second;
+        const char* Attribute;
+        std::function<void()> Take;
+        std::function<void()> LetGo;
+    };
+    const TCase cases[] = {
+        {"a zone's number", zones[0], zones[1], "Id", [&] { m.SetInt(zones[1], "Id", 20); },
+         [&] { m.SetInt(zones[0], "Id", 23); }},
+        {"the input a zone takes", zones[0], zones[2], "Input",
+         [&] { m.InTransaction([&] { zones[2]->SetInput(m.Client, input); }); },
+         [&] { m.InTransaction([&] { zones[0]->SetInput(m.Client, nullptr); }); }},
+        {"a user's code", users[0], users[1], "Code", [&] { m.Set(users[1], "Code", WirelessText("271828")); },
+         [&] { m.Set(users[0], "Code", WirelessText("141421")); }},
+        {"a user's card", users[0], users[2], "CardCode",
+         [&] {
+             m.Set(users[0], "CardCode", WirelessText("00AB12CD34"));
+             m.Set(users[2], "CardCode", WirelessText("00AB12CD34"));
+         },
+         [&] { m.Set(users[0], "CardCode", WirelessText("")); }},
+        {"a radio device's number of its kind", fobs[0], fobs[1], "Id", [&] { m.SetInt(fobs[1], "Id", 1); },
+         [&] { m.SetInt(fobs[0], "Id", 3); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Rule);
+        ASSERT_TRUE(m.Messages(c.First, c.Attribute).empty());
+        ASSERT_TRUE(m.Messages(c.Second, c.Attribute).empty());
+        c.Take();
+        EXPECT_FALSE(m.Messages(c.First, c.Attribute).empty());
+        EXPECT_FALSE(m.Messages(c.Second, c.Attribute).empty());
+        c.LetGo();
+        EXPECT_TRUE(m.Messages(c.Second, c.Attribute).empty());
+        EXPECT_TRUE(m.Messages(c.First, c.Attribute).empty());
+    }
 }
 
 TEST(TesolinModel, DevicesAreNumberedPerKindAndPanel)
