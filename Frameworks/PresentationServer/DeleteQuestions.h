@@ -1,10 +1,16 @@
 #pragma once
-// A delete tool's question naming what goes (the list's and the form's).
+// A delete tool's question naming what goes (the list's and the form's), and
+// the instance right under which either offers the tool.
+#include <cstdint>
 #include <string>
 
 #include "Frameworks/Core/Rtl/ClassInfo.h"
 
 namespace Vek {
+
+// The bit of TVfcStorageAbstractClient::GetInstanceRights that lets the user
+// delete the instance.
+inline constexpr std::uint32_t VpsRightDelete = 8;
 
 // The class's delete question naming the object as its list names it, and
 // asked as a question: "... «name»?". Empty stays empty; an object with no

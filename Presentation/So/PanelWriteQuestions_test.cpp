@@ -77,7 +77,7 @@ const TVfhPanelLayout& BareLayout()
 
 using TBytes = std::vector<std::uint8_t>;
 // A zone's name as the panel keeps it, in its code page.
-TBytes Name(const std::string& text)
+TBytes NameBytes(const std::string& text)
 {
     TBytes bytes(8, 0);
     TVfhImageWriter(bytes).SetName(VfhImageField::Name(0, 8), text, 1251);
@@ -174,7 +174,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
              notes.PanelChanges.push_back(Field(tGroups, 1, 0, {30}, {60}, {30}));
-             notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, Name("Зона 1"), Name("Склад"), Name("Зона 1")));
+             notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, NameBytes("Зона 1"), NameBytes("Склад"), NameBytes("Зона 1")));
          },
          {"На приборе изменено:\n• раздел 1: задержка на вход 30\u00A0с → 60\u00A0с\n• имя зоны 1: «Зона 1» → «Склад»\n"}},
         {"the same change in several records is one line",
@@ -204,7 +204,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
         {"a field both changed: the configuration's value, on a line of its own",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
-             notes.PanelChanges.push_back(Field(tZoneNames, 2, 0, Name("Зона 2"), Name("Склад 2"), Name("Коридор"), true));
+             notes.PanelChanges.push_back(Field(tZoneNames, 2, 0, NameBytes("Зона 2"), NameBytes("Склад 2"), NameBytes("Коридор"), true));
          },
          {"\nИзменено и на приборе, и в конфигурации, будет записано из конфигурации:\n• имя зоны 2 «Коридор» (на приборе "
           "«Склад 2»)\n",
@@ -321,7 +321,7 @@ TEST_F(PanelWriteQuestion, ManyRecordsMakeAFewLines)
                          for (std::uint32_t n = 1; n <= 4; ++n) {
                              notes.PanelChanges.push_back(Field(tGroups, n, 0, {30}, {45}, {30}));
                              notes.PanelChanges.push_back(
-                                 Field(tZoneNames, n, 0, Name("Зона"), Name("Склад" + std::to_string(n)), Name("Зона")));
+                                 Field(tZoneNames, n, 0, NameBytes("Зона"), NameBytes("Склад" + std::to_string(n)), NameBytes("Зона")));
                          }
                      }};
     const std::string message = Asked(many);
@@ -338,7 +338,7 @@ TEST_F(PanelWriteQuestion, TheAnswerThatSendsNothingIsTheOneNamed)
                           TVfhUserChange moved = User(2);
                           moved.RemovedForCode = moved.Removed = true;
                           notes.Users.push_back(moved);
-                          notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, Name("Зона 1"), Name("Склад"), Name("Зона 1")));
+                          notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, NameBytes("Зона 1"), NameBytes("Склад"), NameBytes("Зона 1")));
                       }};
     const std::string message = Asked(mixed);
     EXPECT_NE(message.find("ответьте «Отмена» и введите им коды"), std::string::npos) << message;
