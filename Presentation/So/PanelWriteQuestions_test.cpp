@@ -92,7 +92,7 @@ TVfhPanelChange Field(std::int32_t table, std::uint32_t n, std::int32_t field, T
     const TVfhImageField at = t.Table.Field(n, t.Fields[std::size_t(field)].Field);
     return {{at.Offset, at.Width}, both, table, n, field, std::move(was), std::move(panel), std::move(here)};
 }
-TVfhPanelChange Code(std::uint32_t user, bool both = false, TBytes here = {0x13, 0x57, 0x9F})
+TVfhPanelChange CodeChange(std::uint32_t user, bool both = false, TBytes here = {0x13, 0x57, 0x9F})
 {
     return Field(tUsers, user, fCode, {0x12, 0x34, 0x56}, {0x65, 0x43, 0x21}, std::move(here), both);
 }
@@ -197,7 +197,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
          {"\n• клавиатура №2 добавлена на приборе\n"}},
         {"a code changed at the keypad is named, never shown",
          vfhOriginSame,
-         [](TVfhDeviceWriteNotes& notes) { notes.PanelChanges.push_back(Code(3)); },
+         [](TVfhDeviceWriteNotes& notes) { notes.PanelChanges.push_back(CodeChange(3)); },
          {"\n• код пользователя 3\u00A0«Петров» изменён на приборе\n"},
          {"123456", "654321", "13579", "12 34", "→"},
          {{3, {"Петров", "******"}}}},
@@ -213,7 +213,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
         {"a user the technician removed whose code the keypad changed since",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
-             notes.Records.push_back({tUsers, 1, TVfhRecordFate::RemovedHere, {Code(1, true, {0xFF, 0xFF, 0xFF})}});
+             notes.Records.push_back({tUsers, 1, TVfhRecordFate::RemovedHere, {CodeChange(1, true, {0xFF, 0xFF, 0xFF})}});
              notes.Users.push_back(User(1, "Хозорган 1"));
          },
          {"\nПользователь 1\u00A0«Хозорган 1» удалён в конфигурации, а на приборе с тех пор изменён его код: запись "
@@ -223,7 +223,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
         {"a user removed at the keypad whose code the technician changed: the removal stands by «Да»",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
-             notes.Records.push_back({tUsers, 4, TVfhRecordFate::RemovedOnPanel, {Code(4, true)}});
+             notes.Records.push_back({tUsers, 4, TVfhRecordFate::RemovedOnPanel, {CodeChange(4, true)}});
          },
          {"\n• пользователь 4\u00A0«Сидоров» удалён на приборе (в конфигурации изменено: код): «Да» оставит "
           "удаление\n",
