@@ -225,8 +225,8 @@ endfunction()
 # vek_add_fuzz_alone(<target> <source> <library>): the fuzz target built as
 # VEK_FUZZ builds it, its file alone (no batch, no precompiled header) linked
 # with its own library and nothing else, but by any compiler: a small main
-# from the replay program stands for libFuzzer's and runs the entry on the
-# files it is given. A target missing an include or a library dependency
+# from the replay program stands for libFuzzer's
+# (`<target> LLVMFuzzerTestOneInput <corpus folder> [mutations]`). A target missing an include or a library dependency
 # fails here as it would in the long-run fuzz build. Outside the default
 # build: the vek_fuzz_alone target builds them all.
 function(vek_add_fuzz_alone target source library)
