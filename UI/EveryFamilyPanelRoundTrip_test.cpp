@@ -652,11 +652,11 @@ struct TUserFamily {
     bool ReadsEveryUser = false;
 };
 template <class User>
-TObject* NewPanelUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
+TObject* RoundTripUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
 {
     return User::Create(client, panel, id);
 }
-TObject* NewWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
+TObject* RoundTripWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* panel, std::int32_t id)
 {
     return TVfhWendalUser::Create(client, id, std::string(), panel);
 }
@@ -664,11 +664,11 @@ TObject* NewWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice* pane
 // One family of each generator: the shared one, Elvost's, Farrin's, Wendal's
 // and the radio panels'.
 const TUserFamily kUserFamilies[] = {
-    {TVfhDelvanTraits::PanelTypeId, TVfhDelvanUser::StaticClassInfo(), &NewPanelUser<TVfhDelvanUser>},
-    {TVfhElvostTraits::PanelTypeId, TVfhElvostUser::StaticClassInfo(), &NewPanelUser<TVfhElvostUser>},
-    {VfhFarrin::TypeId, TVfhFarrinUser::StaticClassInfo(), &NewPanelUser<TVfhFarrinUser>, true},
-    {TVfhWendalTraits::PanelTypeId, TVfhWendalUser::StaticClassInfo(), &NewWendalUser},
-    {TVfhFennikTraits::PanelTypeId, TVfhFennikUser::StaticClassInfo(), &NewPanelUser<TVfhFennikUser>},
+    {TVfhDelvanTraits::PanelTypeId, TVfhDelvanUser::StaticClassInfo(), &RoundTripUser<TVfhDelvanUser>},
+    {TVfhElvostTraits::PanelTypeId, TVfhElvostUser::StaticClassInfo(), &RoundTripUser<TVfhElvostUser>},
+    {VfhFarrin::TypeId, TVfhFarrinUser::StaticClassInfo(), &RoundTripUser<TVfhFarrinUser>, true},
+    {TVfhWendalTraits::PanelTypeId, TVfhWendalUser::StaticClassInfo(), &RoundTripWendalUser},
+    {TVfhFennikTraits::PanelTypeId, TVfhFennikUser::StaticClassInfo(), &RoundTripUser<TVfhFennikUser>},
 };
 
 // A panel holds user 3 with the code 482916 and user 5 with 135790; a pane
@@ -843,11 +843,11 @@ TEST_F(HiddenCodesOnThePanel, ARevokedCodeLeavesThePanel)
         TUserFamily Family;
         std::int32_t Id;
     } cases[] = {
-        {{TVfhCordaneTraits::PanelTypeId, TVfhCordaneUser::StaticClassInfo(), &NewPanelUser<TVfhCordaneUser>}, 62},
-        {{TVfhCordaneTraits::PanelTypeId, TVfhCordaneUser::StaticClassInfo(), &NewPanelUser<TVfhCordaneUser>}, 65},
+        {{TVfhCordaneTraits::PanelTypeId, TVfhCordaneUser::StaticClassInfo(), &RoundTripUser<TVfhCordaneUser>}, 62},
+        {{TVfhCordaneTraits::PanelTypeId, TVfhCordaneUser::StaticClassInfo(), &RoundTripUser<TVfhCordaneUser>}, 65},
         {kUserFamilies[0], TVfhDelvanUser::Admin2},
         {kUserFamilies[0], TVfhDelvanUser::System},
-        {{TVfhAmbrelTraits::PanelTypeId, TVfhAmbrelUser::StaticClassInfo(), &NewPanelUser<TVfhAmbrelUser>},
+        {{TVfhAmbrelTraits::PanelTypeId, TVfhAmbrelUser::StaticClassInfo(), &RoundTripUser<TVfhAmbrelUser>},
          TVfhAmbrelUser::Remote},
         {kUserFamilies[3], TVfhWendalUser::Admin2},
         {kUserFamilies[3], TVfhWendalUser::Remote},

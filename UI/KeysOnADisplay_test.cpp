@@ -7,9 +7,11 @@
 // The test starts its own X server (Xvfb, on a display it picks free),
 // window manager (evilwm) and, under them, this same test program again for
 // the body (VEK_ON_X_DISPLAY set), and stops them all at its end. It skips
-// only where no X server can be started; the window manager and the typing
-// tool (xdotool) missing is a failure. Setting VEK_SCREENSHOT_DIR saves a
-// picture of the screen with the save dialog holding the typed name.
+// only where no X server can be started, and not even there where
+// VEK_DISPLAY_REQUIRED is set (tools/test.sh, which installs the server); the
+// window manager and the typing tool (xdotool) missing is a failure. Setting
+// VEK_SCREENSHOT_DIR saves a picture of the screen with the save dialog
+// holding the typed name.
 #include "UI/MainForm.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +107,11 @@ TEST(ProgramWindowOnADisplay, TheKeysTypedAfterTheSaveKeyNameTheFile)
     if (!std::getenv(OnDisplay)) {
         // Here the display, its window manager and the body's run are made.
         const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (server.isEmpty()) GTEST_SKIP() << "no X server to start: Xvfb is not installed";
+        const bool required = std::getenv("VEK_DISPLAY_REQUIRED") != nullptr;
+        if (server.isEmpty()) {
+            if (required) FAIL() << "no X server to start: Xvfb is not installed";
+            GTEST_SKIP() << "no X server to start: Xvfb is not installed";
+        }
         for (const char* tool : {"evilwm", "xdotool"})
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromUtf8(tool)).isEmpty())
                 << tool << " is not installed (tools/setup-deps.sh installs it)";
@@ -124,6 +130,7 @@ TEST(ProgramWindowOnADisplay, TheKeysTypedAfterTheSaveKeyNameTheFile)
         if (!number.contains('\n')) {
             x.kill();
             x.waitForFinished(5000);
+            if (required) FAIL() << "the X server did not start: " << x.readAllStandardError().toStdString();
             GTEST_SKIP() << "the X server did not start: " << x.readAllStandardError().toStdString();
         }
         const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());

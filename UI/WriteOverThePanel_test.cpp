@@ -86,7 +86,7 @@ TObject* WriteRoadWendalUser(TVfcStorageAbstractClient* client, TVfhNativeDevice
 }
 
 // A Gravet group has no account until one is given.
-void GiveGroupsAnAccount(TVfcStorageAbstractClient* client)
+void GiveGravetGroupsAnAccount(TVfcStorageAbstractClient* client)
 {
     VfcInTransaction(*client, [&] {
         for (TObject* o : client->GetInstances(TVfhGravetGroup::StaticClassInfo()))
@@ -117,7 +117,7 @@ const TWriteFamily kFamilies[] = {
     {"Fennik", TVfhFennikTraits::PanelTypeId, &TVfhFennikUser::StaticClassInfo(),
      &WriteRoadRadioUser<TVfhFennikUser, TVfhFennik>, 17, true, "905162"},
     {"Gravet", TVfhGravetTraits::PanelTypeId, &TVfhGravetUser::StaticClassInfo(),
-     &WriteRoadRadioUser<TVfhGravetUser, TVfhGravet>, 17, true, "905162", &GiveGroupsAnAccount},
+     &WriteRoadRadioUser<TVfhGravetUser, TVfhGravet>, 17, true, "905162", &GiveGravetGroupsAnAccount},
 };
 
 struct TFamilyName {
@@ -547,7 +547,7 @@ TEST_F(WriteRefusedAfterTheRead, SaysTheRefusalNotThatNothingWasRead)
     std::unique_ptr<TDeviceRoadLine> line = Steps().MakeLine(entry, false);
     ASSERT_TRUE(line);
     Pane = NewPane(TVfhGravetTraits::PanelTypeId);
-    GiveGroupsAnAccount(&Pane->Client());
+    GiveGravetGroupsAnAccount(&Pane->Client());
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
     const int writes = line->PanelLine->Panel.MemoryWrites();
     line->PanelLine->BytesPerSecond = 3000;

@@ -83,7 +83,12 @@ function(vek_add_test_suites program environment)
       if(seen EQUAL -1)
         list(APPEND names "${name}")
         add_test("${name}" "${program}" "--gtest_filter=${filter}")
-        set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}")
+        # A suite none of whose tests ran, for they skipped, is reported as
+        # skipped, not as passed. The match is on the end of the output: a
+        # failure or a sanitizer's report after the list of skips keeps the
+        # test failed.
+        set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}"
+          SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\.\n(\\[  SKIPPED \\][^\n]*\n)+$")
         vek_test_cost("${name}")
       endif()
     endif()

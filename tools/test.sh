@@ -8,6 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
+# The script installed the X server, the window manager and the typing tool:
+# the test of keys at a real display runs, and a skip there is a failure.
+export VEK_DISPLAY_REQUIRED=1
 jobs=$(nproc)
 # Most tests spend their time waiting on a line, a device's answer or a
 # window's timer rather than on a core: four tests a core keep the cores busy
@@ -81,14 +84,22 @@ phase_done "sanitizer tests"
 
 # Its own folder: tools/run.sh keeps build/release for the program alone.
 # The fuzz replays ran under the sanitizers above, which see all an optimised
-# replay would and more: here they would cost some forty compiles. The code is
-# optimised at -O2, the level of the program tools/run.sh builds, rather than
-# Release's -O3, which took an eighth more time over a family's batch.
+# replay would and more. The code is optimised at -O2, the level of the
+# program tools/run.sh builds, rather than Release's -O3, which took an eighth
+# more time over a family's batch.
+# Both builds compile in batches, the sanitizer one with precompiled headers,
+# which the single-file build (-DVEK_UNITY=OFF) has not: this one batches
+# each target's files in reverse order, so that what a file takes from the
+# files before it in one build's batch, the other build does not give it.
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
       -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON -DVEK_FUZZ_REPLAYS=OFF \
-      $(log_dir_option build/test-release) >/dev/null
+      -DVEK_UNITY_REVERSED=ON -DVEK_FUZZ_ALONE=ON $(log_dir_option build/test-release) >/dev/null
 "${build_env[@]}" cmake --build build/test-release -j "$jobs"
 phase_done "optimised build"
+# Each fuzz target as the long-run fuzz build makes it (README): its file
+# alone, linked with its own library only.
+"${build_env[@]}" cmake --build build/test-release -j "$jobs" --target vek_fuzz_alone
+phase_done "fuzz targets alone"
 clear_test_logs build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
 phase_done "optimised tests"

@@ -11,7 +11,7 @@ namespace Vek {
 namespace {
 
 template <class T>
-const ClassInfo* Of()
+const ClassInfo* ClassInfoOf()
 {
     return &T::StaticClassInfo();
 }
@@ -21,14 +21,14 @@ constexpr const TVfhRadioFormIds::TViews& Views = TVfhFennikPresentation::Ids.Vi
 // Groups, zones and users are added from their lists; outputs come with
 // their sensors, radio devices with their registration.
 const TVfhSoCaWirelessFolder kFolders[] = {
-    {11, Views.Groups, Of<TVfhFennikGroup>(), "Device"},
-    {12, Views.Zones, Of<TVfhFennikZone>(), "Device"},
-    {13, Views.Outputs, Of<TVfhFennikOutput>()},
-    {14, Views.Users, Of<TVfhFennikUser>(), "Device"},
-    {21, Views.Sensors, Of<TVfhFennikExpansionSensorWireless>()},
-    {22, Views.Pendants, Of<TVfhFennikExpansionPendant>()},
-    {23, Views.Keyboards, Of<TVfhFennikExpansionKeyboard>()},
-    {24, Views.Transmitters, Of<TVfhFennikExpansionTavrik>()},
+    {11, Views.Groups, ClassInfoOf<TVfhFennikGroup>(), "Device"},
+    {12, Views.Zones, ClassInfoOf<TVfhFennikZone>(), "Device"},
+    {13, Views.Outputs, ClassInfoOf<TVfhFennikOutput>()},
+    {14, Views.Users, ClassInfoOf<TVfhFennikUser>(), "Device"},
+    {21, Views.Sensors, ClassInfoOf<TVfhFennikExpansionSensorWireless>()},
+    {22, Views.Pendants, ClassInfoOf<TVfhFennikExpansionPendant>()},
+    {23, Views.Keyboards, ClassInfoOf<TVfhFennikExpansionKeyboard>()},
+    {24, Views.Transmitters, ClassInfoOf<TVfhFennikExpansionTavrik>()},
 };
 
 // The folders with a form of their own instead of a list.

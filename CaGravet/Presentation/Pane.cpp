@@ -11,7 +11,7 @@ namespace Vek {
 namespace {
 
 template <class T>
-const ClassInfo* Of()
+const ClassInfo* ClassInfoOf()
 {
     return &T::StaticClassInfo();
 }
@@ -25,15 +25,15 @@ constexpr TVfhSoCaWirelessCaption kCaptions[] = {{8, "Ethernet/WiFi модули
 // Groups, zones and users are added from their lists; outputs come with
 // their sensors, radio devices with their registration.
 const TVfhSoCaWirelessFolder kFolders[] = {
-    {8, Views.Modules, Of<TVfhGravetExpansionVesprin>()},
-    {11, Views.Groups, Of<TVfhGravetGroup>(), "Device"},
-    {12, Views.Zones, Of<TVfhGravetZone>(), "Device"},
-    {13, Views.Outputs, Of<TVfhGravetOutput>()},
-    {14, Views.Users, Of<TVfhGravetUser>(), "Device"},
-    {21, Views.Sensors, Of<TVfhGravetExpansionSensorWireless>()},
-    {22, Views.Pendants, Of<TVfhGravetExpansionPendant>()},
-    {23, Views.Keyboards, Of<TVfhGravetExpansionKeyboard>()},
-    {24, Views.Transmitters, Of<TVfhGravetExpansionTavrik>()},
+    {8, Views.Modules, ClassInfoOf<TVfhGravetExpansionVesprin>()},
+    {11, Views.Groups, ClassInfoOf<TVfhGravetGroup>(), "Device"},
+    {12, Views.Zones, ClassInfoOf<TVfhGravetZone>(), "Device"},
+    {13, Views.Outputs, ClassInfoOf<TVfhGravetOutput>()},
+    {14, Views.Users, ClassInfoOf<TVfhGravetUser>(), "Device"},
+    {21, Views.Sensors, ClassInfoOf<TVfhGravetExpansionSensorWireless>()},
+    {22, Views.Pendants, ClassInfoOf<TVfhGravetExpansionPendant>()},
+    {23, Views.Keyboards, ClassInfoOf<TVfhGravetExpansionKeyboard>()},
+    {24, Views.Transmitters, ClassInfoOf<TVfhGravetExpansionTavrik>()},
 };
 
 // The folders with a form of their own instead of a list.

@@ -21,7 +21,7 @@ namespace Vek {
 namespace {
 
 template <class T>
-const ClassInfo* Of()
+const ClassInfo* ClassInfoOf()
 {
     return &T::StaticClassInfo();
 }
@@ -29,16 +29,16 @@ const ClassInfo* Of()
 constexpr TVfhSoCaWirelessCaption kCaptions[] = {{8, "Ethernet/WiFi модули"}};
 
 const TVfhSoCaWirelessFolder kFolders[] = {
-    {8, vfhTesolinViewEthernet, Of<TVfhTesolinExpansionEthernet>()},
-    {11, vfhTesolinViewGroups, Of<TVfhTesolinGroup>(), "Device"},
-    {12, vfhTesolinViewZones, Of<TVfhTesolinZone>(), "Device"},
-    {13, vfhTesolinViewOutputs, Of<TVfhTesolinOutput>(), "Device"},
-    {14, vfhTesolinViewUsers, Of<TVfhTesolinUser>(), "Device"},
-    {21, vfhTesolinViewSensors, Of<TVfhTesolinExpansionSensorWireless>(), "Master",
+    {8, vfhTesolinViewEthernet, ClassInfoOf<TVfhTesolinExpansionEthernet>()},
+    {11, vfhTesolinViewGroups, ClassInfoOf<TVfhTesolinGroup>(), "Device"},
+    {12, vfhTesolinViewZones, ClassInfoOf<TVfhTesolinZone>(), "Device"},
+    {13, vfhTesolinViewOutputs, ClassInfoOf<TVfhTesolinOutput>(), "Device"},
+    {14, vfhTesolinViewUsers, ClassInfoOf<TVfhTesolinUser>(), "Device"},
+    {21, vfhTesolinViewSensors, ClassInfoOf<TVfhTesolinExpansionSensorWireless>(), "Master",
      TVfhTesolinTraits::ArmConfirmationSensorType},
-    {22, vfhTesolinViewPendants, Of<TVfhTesolinExpansionPendant>()},
-    {23, vfhTesolinViewKeyboards, Of<TVfhTesolinExpansionKeyboard>()},
-    {24, vfhTesolinViewTransmitters, Of<TVfhTesolinExpansionTransmitterTavrik>()},
+    {22, vfhTesolinViewPendants, ClassInfoOf<TVfhTesolinExpansionPendant>()},
+    {23, vfhTesolinViewKeyboards, ClassInfoOf<TVfhTesolinExpansionKeyboard>()},
+    {24, vfhTesolinViewTransmitters, ClassInfoOf<TVfhTesolinExpansionTransmitterTavrik>()},
 };
 
 constexpr std::uint8_t kHidden[] = {2, 16, 18, 20};
@@ -48,7 +48,7 @@ TVpsForm* FormFor(TVpsFormManager& manager, TObject* instance)
     constexpr std::uint8_t mode = TVpsForm::ModeEditImmediate;
     using G = TVfhTesolinSoForms;
     const ClassInfo& cls = instance->GetClassInfo();
-    auto exactly = [&]<class T>() { return &cls == Of<T>(); };
+    auto exactly = [&]<class T>() { return &cls == ClassInfoOf<T>(); };
     if (exactly.operator()<TVfhTesolinExpansionPendant>())
         return new TVfhTesolinSoFormRemoteControl(manager, mode, instance);
     if (exactly.operator()<TVfhTesolinExpansionKeyboardCorvand>())
@@ -148,18 +148,18 @@ void VfhTesolinDefineLayouts(TVfcStorageAbstractClient& client)
         TVfhTesolinSoFormCommunication::DefineConfigurations(client);
         VfhStoreLayoutViews(
             client,
-            {{vfhTesolinViewEthernet, Of<TVfhTesolinExpansionEthernet>(), "Ethernet модули", MainsColumns()},
+            {{vfhTesolinViewEthernet, ClassInfoOf<TVfhTesolinExpansionEthernet>(), "Ethernet модули", MainsColumns()},
              {vfhTesolinViewGroups,
-              Of<TVfhTesolinGroup>(),
+              ClassInfoOf<TVfhTesolinGroup>(),
               "Разделы (группы)",
               {{"$.[Id]", 5}, {"$.[Name]", 20}, {"$.[Account]"}, {"$.[EnterTimeout]"}, {"$.[ExitTimeout]"}}},
-             {vfhTesolinViewPendants, Of<TVfhTesolinExpansionPendant>(), "Брелоки",
+             {vfhTesolinViewPendants, ClassInfoOf<TVfhTesolinExpansionPendant>(), "Брелоки",
               RadioColumns(10, {{"$.[TypeCaption]", 20, nullptr, 1},
                                 {"$.[Serial]", 30, nullptr, 2},
                                 {"$.[FirmwareVersion]", 10, nullptr, 3},
                                 {"$.[PressedButton].[Id]", 0, "Последнее нажатие", 4},
                                 {"$.[Battery].[State].[Icon]", 10, "Батарея", 5, 0, 2}})},
-             {vfhTesolinViewSensors, Of<TVfhTesolinExpansionSensorWireless>(), "Датчики",
+             {vfhTesolinViewSensors, ClassInfoOf<TVfhTesolinExpansionSensorWireless>(), "Датчики",
               RadioColumns(5, {{"$.[TypeId]", 15, nullptr, 1},
                                {"$.[Serial]", 20, nullptr, 2},
                                {"$.[Uses]", 10, nullptr, 3},
@@ -167,17 +167,17 @@ void VfhTesolinDefineLayouts(TVfcStorageAbstractClient& client)
                                {"$.[Battery].[State].[Icon]", 10, "Батарея", 5, 0, 2},
                                {"$.[Tamper].[State].[Icon]", 10, "Тампер", 6, 0, 2}})},
              {vfhTesolinViewZones,
-              Of<TVfhTesolinZone>(),
+              ClassInfoOf<TVfhTesolinZone>(),
               "Зоны",
               {{"$.[Id]", 5},
                {"$.[Input].[Device]", 15, "Модуль"},
                {"$.[Name]", 25},
                {"$.[Group].[Id]", 5, "Раздел"},
                {"$.[ZoneType]", 50}}},
-             {vfhTesolinViewTransmitters, Of<TVfhTesolinExpansionTransmitterTavrik>(), "Радиоретрансляторы",
+             {vfhTesolinViewTransmitters, ClassInfoOf<TVfhTesolinExpansionTransmitterTavrik>(), "Радиоретрансляторы",
               MainsColumns()},
              {vfhTesolinViewOutputs,
-              Of<TVfhTesolinOutput>(),
+              ClassInfoOf<TVfhTesolinOutput>(),
               "Выходы",
               {{"$.[Id]", 10},
                {"$.[Relay].[Device]", 15, "Модуль"},
@@ -185,7 +185,7 @@ void VfhTesolinDefineLayouts(TVfcStorageAbstractClient& client)
                {"$.[Name]", 20},
                {"$.[ReactionType]", 20},
                {"$.[Description]", 20}}},
-             {vfhTesolinViewKeyboards, Of<TVfhTesolinExpansionKeyboard>(), "Модули расширения",
+             {vfhTesolinViewKeyboards, ClassInfoOf<TVfhTesolinExpansionKeyboard>(), "Модули расширения",
               RadioColumns(10, {{"$.[Caption]", 20, nullptr, 1},
                                 {"$.[Serial]", 20, nullptr, 2},
                                 {"$.[FirmwareVersion]", 10, nullptr, 3},
@@ -193,7 +193,7 @@ void VfhTesolinDefineLayouts(TVfcStorageAbstractClient& client)
                                 {"$.[Tamper].[State].[Icon]", 10, "Тампер", 6, 0, 2}})}});
         // Every user, 103 and 104 too (they open no form): the code shows
         // hidden where one is held, and the list's code tool clears it.
-        VfhStoreLayoutViews(client, {{vfhTesolinViewUsers, Of<TVfhTesolinUser>(), "Пользователи и SMS информирование",
+        VfhStoreLayoutViews(client, {{vfhTesolinViewUsers, ClassInfoOf<TVfhTesolinUser>(), "Пользователи и SMS информирование",
                                       VfhUserListColumns()}});
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
-// A delete tool's question naming what goes (the list's and the form's).
+// A delete tool's question naming what goes (the list's and the form's), and
+// the instance right under which either offers the tool.
+#include <cstdint>
 #include <string>
 
 #include "Frameworks/Core/Metadata/Catalogue.h"
@@ -7,6 +9,10 @@
 #include "Frameworks/Core/Rtl/ClassInfo.h"
 
 namespace Vek {
+
+// The bit of TVfcStorageAbstractClient::GetInstanceRights that lets the user
+// delete the instance.
+inline constexpr std::uint32_t VpsRightDelete = 8;
 
 // The class's delete question naming the object as its list names it (a
 // user by his name, "Польз. 1", not by the caption his number makes), and

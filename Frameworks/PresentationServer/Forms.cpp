@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* UnsavedQuestion = "На форме есть несохраненные изменения.\n\rCохранить?";
 constexpr const char* InvalidQuestion = "Некоторые некорректные данные не могут быть сохранены.\n\rЗакрыть форму?";
-constexpr std::uint32_t RightDelete = 8;
 constexpr const char* ApplyHeldBack =
     "Изменения не применены: в конфигурации есть некорректные данные. Исправьте их и примените изменения еще раз.";
 
@@ -143,7 +142,7 @@ TVpsForm::TVpsForm(TVpsFormManager& manager, TObject* instance, std::uint8_t mod
         }
     }
 
-    if (mode != ModeView && FInstance && (client.GetInstanceRights(FInstance) & RightDelete) != 0) {
+    if (mode != ModeView && FInstance && (client.GetInstanceRights(FInstance) & VpsRightDelete) != 0) {
         FDeleteButton = new TVpsToolButton(*FLeftGroup, "Удалить",
                                            ToolIcon(application, "Vek.PresentationServer.Forms.Common.ToolButtonDelete"),
                                            "Удалить текущий элемент", 0, true);

@@ -25,8 +25,6 @@ namespace Vek {
 
 namespace {
 
-constexpr std::uint32_t RightDelete = 8;
-
 TVfcStorageAbstractClient& DomainOf(const TVpsObject& object)
 {
     TVfcStorageAbstractClient* domain = object.Application()->DomainClient();
@@ -841,7 +839,7 @@ void TVpsTooledGrid::UpdateToolsEnabled()
     TVpsGridItem* selected = FGrid ? FGrid->Selected() : nullptr;
     TVfcStorageAbstractClient* domain = Application()->DomainClient();
     const bool removable = !FReadOnly && FCanRemove && selected && domain &&
-                           (domain->GetInstanceRights(selected->Instance()) & RightDelete) != 0;
+                           (domain->GetInstanceRights(selected->Instance()) & VpsRightDelete) != 0;
     FRemove->SetDisabled(!removable);
     // The question names what goes, as the list shows it.
     FRemove->SetConfirmation(removable ? VpsNamedDeleteQuestion(FRemoveQuestion, domain->Catalogue(),

@@ -91,7 +91,7 @@ const TVfhPanelLayout& BareLayout()
 
 using TBytes = std::vector<std::uint8_t>;
 // A zone's name as the panel keeps it, in its code page.
-TBytes Name(const std::string& text)
+TBytes NameBytes(const std::string& text)
 {
     TBytes bytes(8, 0);
     TVfhImageWriter(bytes).SetName(VfhImageField::Name(0, 8), text, 1251);
@@ -114,7 +114,7 @@ TVfhPanelChange Field(std::int32_t table, std::uint32_t n, std::int32_t field, T
     const TVfhImageField at = t.Table.Field(n, t.Fields[std::size_t(field)].Field);
     return {{at.Offset, at.Width}, both, table, n, field, std::move(was), std::move(panel), std::move(here)};
 }
-TVfhPanelChange Code(std::uint32_t user, bool both = false, TBytes here = {0x13, 0x57, 0x9F})
+TVfhPanelChange CodeChange(std::uint32_t user, bool both = false, TBytes here = {0x13, 0x57, 0x9F})
 {
     return Field(tUsers, user, fCode, {0x12, 0x34, 0x56}, {0x65, 0x43, 0x21}, std::move(here), both);
 }
@@ -196,7 +196,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
              notes.PanelChanges.push_back(Field(tGroups, 1, 0, {30}, {60}, {30}));
-             notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, Name("Зона 1"), Name("Склад"), Name("Зона 1")));
+             notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, NameBytes("Зона 1"), NameBytes("Склад"), NameBytes("Зона 1")));
          },
          {"На приборе изменено:\n• раздел 1: задержка на вход 30\u00A0с → 60\u00A0с\n• имя зоны 1 изменено на приборе: «Зона 1» "
           "→ «Склад»\n"}},
@@ -220,14 +220,14 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
          {"\n• клавиатура №2 добавлена на приборе\n"}},
         {"a code changed at the keypad is named, never shown",
          vfhOriginSame,
-         [](TVfhDeviceWriteNotes& notes) { notes.PanelChanges.push_back(Code(3)); },
+         [](TVfhDeviceWriteNotes& notes) { notes.PanelChanges.push_back(CodeChange(3)); },
          {"\n• код пользователя 3\u00A0«Петров» изменён на приборе\n"},
          {"123456", "654321", "13579", "12 34", "→"},
          {{3, {"Петров", "******"}}}},
         {"a field both changed: the configuration's value, on a line of its own",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
-             notes.PanelChanges.push_back(Field(tZoneNames, 2, 0, Name("Зона 2"), Name("Склад 2"), Name("Коридор"), true));
+             notes.PanelChanges.push_back(Field(tZoneNames, 2, 0, NameBytes("Зона 2"), NameBytes("Склад 2"), NameBytes("Коридор"), true));
          },
          {"\nИзменено и на приборе, и в конфигурации, будет записано из конфигурации:\n• имя зоны 2 «Коридор» (на приборе "
           "«Склад 2»)\n",
@@ -236,7 +236,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
         {"a user the technician removed whose code the keypad changed since",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
-             notes.Records.push_back({tUsers, 1, TVfhRecordFate::RemovedHere, {Code(1, true, {0xFF, 0xFF, 0xFF})}});
+             notes.Records.push_back({tUsers, 1, TVfhRecordFate::RemovedHere, {CodeChange(1, true, {0xFF, 0xFF, 0xFF})}});
              notes.Users.push_back(User(1, "Хозорган 1"));
          },
          {"\nПользователь 1\u00A0«Хозорган 1» удалён в конфигурации, а на приборе с тех пор изменён его код: запись "
@@ -246,7 +246,7 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
         {"a user removed at the keypad whose code the technician changed: the removal stands by «Да»",
          vfhOriginSame,
          [](TVfhDeviceWriteNotes& notes) {
-             notes.Records.push_back({tUsers, 4, TVfhRecordFate::RemovedOnPanel, {Code(4, true)}});
+             notes.Records.push_back({tUsers, 4, TVfhRecordFate::RemovedOnPanel, {CodeChange(4, true)}});
          },
          {"\n• пользователь 4\u00A0«Сидоров» удалён на приборе (в конфигурации изменено: код): «Да» оставит "
           "удаление\n",
@@ -354,7 +354,7 @@ TEST_F(PanelWriteQuestion, ManyRecordsMakeAFewLines)
                          for (std::uint32_t n = 1; n <= 4; ++n) {
                              notes.PanelChanges.push_back(Field(tGroups, n, 0, {30}, {45}, {30}));
                              notes.PanelChanges.push_back(
-                                 Field(tZoneNames, n, 0, Name("Зона"), Name("Склад" + std::to_string(n)), Name("Зона")));
+                                 Field(tZoneNames, n, 0, NameBytes("Зона"), NameBytes("Склад" + std::to_string(n)), NameBytes("Зона")));
                          }
                      }};
     const std::string message = Asked(many);
@@ -433,7 +433,7 @@ TEST_F(PanelWriteQuestion, TheAnswerThatSendsNothingIsTheOneNamed)
                           TVfhUserChange moved = User(2);
                           moved.RemovedForCode = moved.Removed = true;
                           notes.Users.push_back(moved);
-                          notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, Name("Зона 1"), Name("Склад"), Name("Зона 1")));
+                          notes.PanelChanges.push_back(Field(tZoneNames, 1, 0, NameBytes("Зона 1"), NameBytes("Склад"), NameBytes("Зона 1")));
                       }};
     const std::string message = Asked(mixed);
     EXPECT_NE(message.find("ответьте «Отмена» и введите им коды"), std::string::npos) << message;
