@@ -302,12 +302,12 @@ TEST_F(PanelWriteQuestion, SaysWhatHappenedToEachRecordByTheWindowsWordsAndValue
              notes.Users.push_back(removed);
              const TVfhImageField user5 = Users.Whole(5);
              notes.WithoutBase.push_back({{user5.Offset, user5.Width}, true, tUsers, 5, -1, {}, {1, 0x11, 0x22, 0x33}, {0, 0xFF, 0xFF, 0xFF}});
-             TVfhPanelChange code = Code(6, true);
+             TVfhPanelChange code = CodeChange(6, true);
              code.Was.clear();
              notes.WithoutBase.push_back(code);
              TVfhPanelChange delay = Field(tGroups, 2, 0, {}, {45}, {30}, true);
              notes.WithoutBase.push_back(delay);
-             notes.WithoutBase.push_back(Field(tZoneNames, 1, 0, {}, Name("Склад"), Name("Зона 1"), true));
+             notes.WithoutBase.push_back(Field(tZoneNames, 1, 0, {}, NameBytes("Склад"), NameBytes("Зона 1"), true));
          },
          {"Конфигурация получена из подключённого прибора, но файл не хранит образ, из которого она получена",
           "\nКоды пользователей взяты с прибора, как он хранит их сейчас.\n",
@@ -380,7 +380,7 @@ TEST_F(PanelWriteQuestion, NamesEachRecordOnce)
                             user.CodeCleared = user.CodeHeld = true;
                             user.ChangedOnPanel = user.CodeChangedOnPanel = true;
                             notes.Users.push_back(user);
-                            notes.PanelChanges.push_back(Code(2, true, {0xFF, 0xFF, 0xFF}));
+                            notes.PanelChanges.push_back(CodeChange(2, true, {0xFF, 0xFF, 0xFF}));
                         }};
     std::string message = Asked(cleared);
     EXPECT_EQ(count(message, "пользовател"), 1u) << message;
@@ -393,7 +393,7 @@ TEST_F(PanelWriteQuestion, NamesEachRecordOnce)
     const TCase names{"names", vfhOriginSame, [](TVfhDeviceWriteNotes& notes) {
                           for (std::uint32_t n = 1; n <= 4; ++n)
                               notes.PanelChanges.push_back(
-                                  Field(tZoneNames, n, 0, Name("Зона"), Name("Склад" + std::to_string(n)), Name("Зона")));
+                                  Field(tZoneNames, n, 0, NameBytes("Зона"), NameBytes("Склад" + std::to_string(n)), NameBytes("Зона")));
                       }};
     message = Asked(names);
     EXPECT_NE(message.find("\n• имена зон 1–4 изменены на приборе\n"), std::string::npos) << message;
