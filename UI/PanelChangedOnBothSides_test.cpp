@@ -133,9 +133,12 @@ protected:
             run.Asked = true;
             run.Message = question->Message;
             if (const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device())) run.Notes = *notes;
-            // Without a base the question is the unknown origin's: write or not.
-            EXPECT_EQ(question->Buttons, run.Notes.BaseMissing ? vfpButtonsYesNo : vfpButtonsYesNoCancel)
-                << question->Message;
+            // Where the panel changed something the write would undo, three
+            // answers; otherwise (no base, or only a moved user's code taken
+            // from the panel) write or not.
+            const bool panelChanged = !run.Notes.PanelChanges.empty() || !run.Notes.Records.empty();
+            EXPECT_EQ(question->Buttons, panelChanged ? vfpButtonsYesNoCancel : vfpButtonsYesNo) << question->Message;
+            EXPECT_TRUE(panelChanged || run.Notes.BaseMissing || !run.Notes.CodesTaken.empty()) << question->Message;
             Answer(question, answer == kDefault ? DefaultAnswer(*question) : answer);
         }
         WaitIdle();
@@ -399,9 +402,16 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedFromTheMiddleKeepsTheNextOneThePan
     for (std::size_t i = 0; i < three.size() && table < 0; ++i)
         if (three[i] != replaced[i]) table = VfhLayoutRecordOf(*layout, std::uint32_t(i)).first;
     ASSERT_GE(table, 0);
-    OnBothRoads(c, [&, table](TRoad, const TRun& run) {
+    OnBothRoads(c, [&, table](TRoad road, const TRun& run) {
         EXPECT_TRUE(run.Written) << run.Status;
         EXPECT_EQ(TDeviceRoad::ImageChanges(expected, run.After), "") << run.Message;
+        const TVfhImageTable& gsm = layout->Tables[std::size_t(table)].Table;
+        const TVfhImageField third = gsm.Whole(3), fourth = gsm.Whole(4);
+        std::printf("[ %s ] %s: numbers 3 and 4 at %u: panel before the write %s | %s, after %s | %s\n", F().Name,
+                    RoadName(road), third.Offset, ChangeRoadHex(run.Changed, third.Offset, third.Width).c_str(),
+                    ChangeRoadHex(run.Changed, fourth.Offset, fourth.Width).c_str(),
+                    ChangeRoadHex(run.After, third.Offset, third.Width).c_str(),
+                    ChangeRoadHex(run.After, fourth.Offset, fourth.Width).c_str());
         // The numbers the technician deleted and the keypad replaced, as
         // digits in the image: neither is left.
         for (const TChangeBytes& gone : {ImageMade(numbers({kNumbers[2]})), ImageMade(numbers({kNumbers[3]}))}) {
@@ -478,11 +488,20 @@ TEST_P(PanelChangedOnBothSides, AMovedUserNeverTakesTheCodeGivenToHisOldNumber)
                       SetAttribute(p, UserOf(p, 3), "Id", TVfcDataAccessorOrdinal32S::FromValue(7));
                   }};
     OnBothRoads(c, [&](TRoad road, const TRun& run) {
-        EXPECT_TRUE(run.Written) << run.Status;
         const auto seven = UserRecord(7);
         // A file carries no hidden code: a record the keypad changed in
-        // nothing but its code looks there as it was, and the code it holds
-        // now goes with the moved user (a limit the README states).
+        // nothing but its code looks there as it was. The code it holds now
+        // would go with the moved user: the write names it and sends nothing
+        // unless told to.
+        if (road == TRoad::File && !run.Notes.CodesTaken.empty() && run.Notes.PanelChanges.empty() &&
+            run.Notes.Records.empty()) {
+            EXPECT_TRUE(run.Asked) << run.Status;
+            EXPECT_NE(run.Message.find("взят из записи 3 прибора, как она есть сейчас"), std::string::npos)
+                << run.Message;
+            EXPECT_FALSE(run.Written) << run.Status;
+            return;
+        }
+        EXPECT_TRUE(run.Written) << run.Status;
         if (road == TRoad::File && !F().WholeImage) return;
         EXPECT_FALSE(Within(run.After, kNewcomerBytes, seven))
             << "user 7 holds the newcomer's code: " << ChangeRoadHex(run.After, seven.first, seven.second - seven.first)
@@ -583,7 +602,7 @@ TEST_P(PanelChangedOnBothSides, AFileWithADamagedBaseOpens)
 TEST_P(PanelChangedOnBothSides, AFileOfThePanelWithoutItsBaseKeepsEveryUsersCode)
 {
     const TCase c{nullptr, [this](TVfhSoCaDevicePane& p) {
-                      ApplyKeypad(p, (F().UserClass ? CodeChanged : 0) | ZoneRenamed);
+                      ApplyKeypad(p, (F().UserClass ? unsigned(CodeChanged) : 0u) | ZoneRenamed);
                   },
                   nullptr};
     const struct {

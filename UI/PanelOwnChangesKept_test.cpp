@@ -350,8 +350,8 @@ TEST_P(PanelOwnChangesKept, TheSitesFileWrittenBackLeavesEveryByteThePanelChange
 }
 
 // A pane opened from the site's file: user 1 moved to number 5 and written.
-// He takes his own code along, whether the configuration holds it hidden or
-// not, and number 1 holds it no more.
+// He takes the code record 1 holds along, once the technician agrees, and
+// number 1 holds it no more.
 TEST_P(PanelOwnChangesKept, AUserRenumberedInAPaneFromAFileTakesHisOwnCode)
 {
     const TChangeBytes held = Image(0);
@@ -379,9 +379,25 @@ TEST_P(PanelOwnChangesKept, AUserRenumberedInAPaneFromAFileTakesHisOwnCode)
     SetAttribute(*Pane, UserOf(*Pane, 1), "Id", TVfcDataAccessorOrdinal32S::FromValue(5));
     ASSERT_EQ(TRandomPaneConfiguration::Messages(*Pane), "");
     ASSERT_EQ(Steps().Connect(*Pane, *line), "");
+    // Where the file carries no code, his is the one record 1 holds now,
+    // which the keypad may have given someone else since: the write says so,
+    // and sends nothing unless told to. A file that carries his code (the
+    // radio panels') writes it unasked.
     TVfpDialogConfirmation* question = PressWrite();
-    EXPECT_EQ(question, nullptr) << question->Message;
-    if (question) Answer(question, DefaultAnswer(*question));
+    const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device());
+    const bool taken = notes && !notes->CodesTaken.empty();
+    EXPECT_FALSE(F().WholeImage && taken) << "a code the file carries was taken from the panel";
+    if (taken) {
+        ASSERT_NE(question, nullptr) << "the code taken from the panel was carried unasked";
+        EXPECT_NE(question->Message.find("Код пользователя 5"), std::string::npos) << question->Message;
+        EXPECT_NE(question->Message.find("взят из записи 1 прибора, как она есть сейчас"), std::string::npos)
+            << question->Message;
+        EXPECT_EQ(DefaultAnswer(*question), vfpResultNo) << question->Message;
+        Answer(question, vfpResultYes);
+    } else {
+        EXPECT_EQ(question, nullptr) << question->Message;
+        if (question) Answer(question, DefaultAnswer(*question));
+    }
     WaitIdle();
     EXPECT_TRUE(Written()) << Pane->StatusText();
     EXPECT_EQ(TDeviceRoad::ImageChanges(moved, panel.Image()), "");

@@ -635,6 +635,20 @@ std::string CodesNotCarried(const TAsked& q, bool offersKeep, std::vector<std::i
     return text;
 }
 
+// Moved users whose code is taken from the panel's record they came from,
+// as it holds it now: nothing tells it is still theirs and not a
+// newcomer's given that number at the keypad since.
+std::string CodesTaken(const TAsked& q)
+{
+    std::string text;
+    for (const TVfhCodeTaken& taken : q.Notes.CodesTaken) {
+        const std::string name = q.R.UserName(taken.Record);
+        text += "\nКод пользователя " + std::to_string(taken.Record) + (name.empty() ? "" : " «" + name + "»") +
+                " взят из записи " + std::to_string(taken.PanelRecord) + " прибора, как она есть сейчас.";
+    }
+    return text;
+}
+
 // Where nothing tells what the panel changed since: the users it holds that
 // the write removes, and the codes it clears, replaces or gives there.
 std::string UsersReplaced(const TAsked& q, const std::vector<std::int32_t>& namedAlready)
@@ -763,6 +777,7 @@ std::string Question(const TVfhNativeDevice* device, bool opened, const TListedU
     std::string text = Opening(q) + PanelChanges(q) + BothChanged(q) + WrittenWithoutBase(q);
     std::vector<std::int32_t> named;
     text += CodesNotCarried(q, offersKeep, named);
+    text += CodesTaken(q);
     // Without a base, the users' records are named with every other field.
     if (q.OriginUnknown() && !notes.BaseMissing) text += UsersReplaced(q, named);
     text += AnotherPanelsDevices(q);

@@ -99,7 +99,7 @@ TBytes NameBytes(const std::string& text)
 }
 
 // A phone number as the panel keeps it.
-TBytes Phone(const std::string& number)
+TBytes PhoneBytes(const std::string& number)
 {
     TBytes bytes(8, 0xFF);
     TVfhImageWriter(bytes).SetPhone(VfhImageField::Phone(0, 8), number);
@@ -406,14 +406,14 @@ TEST_F(PanelWriteQuestion, NamesEachRecordOnce)
                             for (std::int32_t t : {tNumbers1, tNumbers2}) {
                                 const TVfhPanelLayoutTable& table = Layout().Tables[std::size_t(t)];
                                 const TVfhImageField third = table.Table.Field(3, table.Fields[0].Field);
-                                TVfhPanelChange moved{{third.Offset, third.Width}, false, t, 3, 0, Phone("84951234564"),
-                                                      Phone("84959999994"), Phone("84951234564")};
+                                TVfhPanelChange moved{{third.Offset, third.Width}, false, t, 3, 0, PhoneBytes("84951234564"),
+                                                      PhoneBytes("84959999994"), PhoneBytes("84951234564")};
                                 moved.PanelRecord = 4;
                                 notes.PanelChanges.push_back(moved);
                                 const TVfhImageField first = table.Table.Field(1, table.Fields[0].Field);
                                 notes.Records.push_back({t, 1, TVfhRecordFate::RemovedHere,
                                                          {{{first.Offset, first.Width}, false, t, 1, 0,
-                                                           Phone("84951234561"), Phone("84951234560"), {}}}});
+                                                           PhoneBytes("84951234561"), PhoneBytes("84951234560"), {}}}});
                             }
                         }};
     message = Asked(numbers);

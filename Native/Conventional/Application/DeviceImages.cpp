@@ -378,6 +378,9 @@ bool VfhDeviceWriteAsks(const TVfhNativeDevice* device) noexcept
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || !base->Connected || base->AgreedImage == base->ImageNumber) return false;
     if (!base->Notes.CodesNotCarried.empty()) return true;
+    // A moved user's code taken from the panel as it holds it now is never
+    // carried without the technician's word.
+    if (!base->Notes.CodesTaken.empty()) return true;
     // What the panel changed itself and the write would undo is all in
     // the panel's changes, users too.
     if (!base->Notes.PanelChanges.empty()) return true;
