@@ -181,9 +181,8 @@ struct TVfhCodeTaken {
 };
 struct TVfhDeviceWriteNotes {
     std::vector<std::int32_t> CodesNotCarried;
-    // Codes of moved users taken from the panel as it holds them now. The
-    // write does not ask for them alone: the question names them where it
-    // asks.
+    // Codes of moved users taken from the panel as it holds them now: the
+    // write asks, naming each, before anything is sent.
     std::vector<TVfhCodeTaken> CodesTaken;
     std::vector<TVfhUserChange> Users;
     // Fields only the panel changed (kept by «Да»), and fields both changed
