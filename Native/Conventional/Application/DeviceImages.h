@@ -195,7 +195,8 @@ struct TVfhDeviceWriteNotes {
     std::vector<TVfhPanelChange> Replaced;
     // The configuration came from the connected panel, by a file that does
     // not carry the image it came from: nothing tells what the panel changed
-    // since, and the write asks as for a configuration of unknown origin.
+    // since: each hidden code is taken from the user's own record as the
+    // panel holds it now, and the write asks, naming what it changes there.
     bool BaseMissing = false;
     // Then, every field the write changes on the panel (Was empty): a record
     // held on one side only whole, the others field by field
