@@ -83,15 +83,27 @@ inline void RunJob(TVfhDelmaroUIMainForm& window, TSimulatedPanelLine& line, TVp
     InPresentation(window, [&] { pane.ConnectSerial(line.PortNumber()); });
     ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateConnected); }, std::chrono::seconds(30)));
     ASSERT_NE(action, nullptr);
-    // An unpaced line ends a whole job between two looks in an optimised
-    // build: paced, the job stays busy long enough to be seen.
+    // Paced, the job's frames take the time a real line gives them.
     struct TPaced {
         TSimulatedPanelLine& Line;
         ~TPaced() { Line.BytesPerSecond = 0; }
     } paced{line};
     line.BytesPerSecond = 20000;
+    // The job's start is heard, not looked for: on a loaded machine the
+    // test's thread may not run again until the job has ended.
+    struct THeardBusy {
+        TVfhSoCaDevicePane& Pane;
+        bool Seen = false;
+        void On(TVfhSoCaDevicePane* p, std::uint8_t kind)
+        {
+            if (kind == TVfhSoCaDevicePane::vfhPaneChangedState && Has(*p, TVfhSoCaDevicePane::StateBusy)) Seen = true;
+        }
+        TVfhSoCaDevicePaneChangedEvent Handler() { return TVfhSoCaDevicePaneChangedEvent::Bind<&THeardBusy::On>(this); }
+        ~THeardBusy() { Pane.RemoveChangedHandler(Handler()); }
+    } heard{pane};
+    pane.AddChangedHandler(heard.Handler());
     window.Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action->Model()));
-    ASSERT_TRUE(WaitUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitUntil([&] { return heard.Seen; }, std::chrono::seconds(30)));
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
     EXPECT_EQ(PaneValidationMessages(pane), "");
 }
