@@ -57,6 +57,7 @@
 #include "Presentation/MainForm.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
+#include "Presentation/So/PaneJobHeard_test.h"
 #include "Presentation/So/Settings.h"
 #include "Testing/PanelOwnBytes.h"
 #include "Testing/QuestionLists.h"
@@ -376,8 +377,9 @@ TEST_F(DeviceIOWindow, AFinishedWriteSaysItClosedTheConnectionAndLocksNothingAft
                 StatusBar() == "Настройки вычитаны из устройства")
         << StatusBar();
     Modify(0x1234);
-    // Paced, so that the running job can be seen in an optimised build too.
-    Line->BytesPerSecond = 20000;
+    // Paced slowly enough that the running job is still there to be looked
+    // at on a loaded machine.
+    Line->BytesPerSecond = 4000;
     Press(*Pane().WriteAction());
     ASSERT_TRUE(WaitUntil([&] { return Busy(); }));
     // Nothing may replace the pane under a running job.
@@ -574,9 +576,12 @@ TEST_F(DeviceIOWindow, ReadingOverUnsavedWorkAsksFirst)
     // Paced, the read is seen running.
     Line->BytesPerSecond = 20000;
     asked = Answer(QMessageBox::No);
-    Press(*Pane().ReadAction());
-    ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }));
-    ASSERT_TRUE(WaitUntil([&] { return Busy(); }, std::chrono::seconds(15)));
+    {
+        TPaneJobHeard heard(Pane());
+        Press(*Pane().ReadAction());
+        ASSERT_TRUE(WaitUntil([&] { return !asked->isEmpty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return heard.Started; }, std::chrono::seconds(15)));
+    }
     ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
                           std::chrono::seconds(60)))
         << StatusBar();
@@ -604,8 +609,11 @@ TEST_F(DeviceIOWindow, ReadOrWrittenIsNoUnsavedWorkAndPuttingAChangeBackUndoesIt
     // Paced, the read is seen running: the read on connecting left the same
     // text, so its end alone would not tell this read's end.
     Line->BytesPerSecond = 20000;
-    Press(*Pane().ReadAction());
-    ASSERT_TRUE(WaitUntil([&] { return Busy(); }, std::chrono::seconds(15)));
+    {
+        TPaneJobHeard heard(Pane());
+        Press(*Pane().ReadAction());
+        ASSERT_TRUE(WaitUntil([&] { return heard.Started; }, std::chrono::seconds(15)));
+    }
     ASSERT_TRUE(WaitUntil([&] { return !Busy() && StatusBar() == "Настройки вычитаны из устройства"; },
                           std::chrono::seconds(60)))
         << StatusBar();

@@ -32,6 +32,7 @@
 #include "Presentation/MainForm.h"
 #include "Presentation/So/Actions.h"
 #include "Presentation/So/CaDevicePanes.h"
+#include "Presentation/So/PaneJobHeard_test.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Testing/TestSerialPortSource.h"
 #include "UI/MainForm.h"
@@ -89,21 +90,9 @@ inline void RunJob(TVfhDelmaroUIMainForm& window, TSimulatedPanelLine& line, TVp
         ~TPaced() { Line.BytesPerSecond = 0; }
     } paced{line};
     line.BytesPerSecond = 20000;
-    // The job's start is heard, not looked for: on a loaded machine the
-    // test's thread may not run again until the job has ended.
-    struct THeardBusy {
-        TVfhSoCaDevicePane& Pane;
-        bool Seen = false;
-        void On(TVfhSoCaDevicePane* p, std::uint8_t kind)
-        {
-            if (kind == TVfhSoCaDevicePane::vfhPaneChangedState && Has(*p, TVfhSoCaDevicePane::StateBusy)) Seen = true;
-        }
-        TVfhSoCaDevicePaneChangedEvent Handler() { return TVfhSoCaDevicePaneChangedEvent::Bind<&THeardBusy::On>(this); }
-        ~THeardBusy() { Pane.RemoveChangedHandler(Handler()); }
-    } heard{pane};
-    pane.AddChangedHandler(heard.Handler());
+    TPaneJobHeard heard(pane);
     window.Application()->PostEvent(std::make_unique<TVfpActionExecuteEvent>(action->Model()));
-    ASSERT_TRUE(WaitUntil([&] { return heard.Seen; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitUntil([&] { return heard.Started; }, std::chrono::seconds(30)));
     ASSERT_TRUE(WaitUntil([&] { return !Has(pane, TVfhSoCaDevicePane::StateBusy); }, std::chrono::seconds(60)));
     EXPECT_EQ(PaneValidationMessages(pane), "");
 }

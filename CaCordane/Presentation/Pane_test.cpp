@@ -20,6 +20,7 @@
 #include "Testing/MainThreadPump.h"
 #include "Testing/SimulatedPanelLine.h"
 #include "Presentation/So/Actions.h"
+#include "Presentation/So/PaneJobHeard_test.h"
 #include "Application/IOScanner.h"
 #include "Testing/TestSerialPortSource.h"
 #include "CaCordane/Memorymap.h"
@@ -348,16 +349,15 @@ protected:
     }
     void RunJob(TVfhSoCaDevicePane& pane, TVpsAction* action)
     {
-        // An unpaced line ends a whole job between two looks in an optimised
-        // build: paced, the job stays busy long enough to be seen.
+        // Paced, the job's frames take the time a real line gives them.
         struct TPaced {
             TSimulatedPanelLine& Line;
             ~TPaced() { Line.BytesPerSecond = 0; }
         } paced{*Line};
         Line->BytesPerSecond = 20000;
+        TPaneJobHeard heard(pane);
         Press(action);
-        ASSERT_TRUE(Pump.PumpUntil([&] { return Has(pane, TVfhSoCaDevicePane::StateBusy); },
-                                   std::chrono::seconds(30)));
+        ASSERT_TRUE(Pump.PumpUntil([&] { return heard.Started; }, std::chrono::seconds(30)));
         // A question the write asks after its read is answered as the
         // technician answers it.
         ASSERT_TRUE(Pump.PumpUntil(
