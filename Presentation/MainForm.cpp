@@ -476,6 +476,7 @@ void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDy
     // The line the file's device was last on, while it is offered, before
     // the family's first line; for a file not connected under its name (a
     // copy, a file renamed), the line its panel was last on.
+    FAwaitedLine.reset();
     if (TVfhSoActionDeviceConnect* connect = pane->ConnectAction(); connect && connect->PortLookup()) {
         std::string line = LoadFileLine(fileName);
         if (const TVfhPanelIdentity* origin = VfhDeviceOrigin(pane->Device()); line.empty() && origin)
@@ -484,9 +485,34 @@ void TVfhDelmaroMainForm::OpenFile(const std::string& fileName, const TVfcByteDy
             const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(line);
             const TVfhCaDeviceIOSerialPortsSet& ports = FScanner->Ports();
             if (port < ports.size() && ports[port]) connect->SetSerialPort(port);
+            else FAwaitedLine = TAwaitedLine{fileName, line, connect->GetSerialPort()};
         }
     }
     ShowPane(std::move(pane));
+}
+
+void TVfhDelmaroMainForm::OfferAwaitedLine()
+{
+    if (!FAwaitedLine || !FScanner) return;
+    TVfhSoCaDevicePane* pane = Pane();
+    TVfhSoActionDeviceConnect* connect = pane ? pane->ConnectAction() : nullptr;
+    const TVfhCaDeviceIOSerialPortsSet& ports = FScanner->Ports();
+    auto listed = [&](std::uint32_t n) { return n < ports.size() && ports[n]; };
+    // Another file, a connection made or a port the technician chose (one
+    // that replaced a port still listed; the lookup's own pick replaces only
+    // none or one unplugged): the line is no longer the pane's to offer.
+    const std::uint32_t offered = connect ? connect->GetSerialPort() : 0;
+    if (!connect || pane->FileName() != FAwaitedLine->File ||
+        (pane->StateFlags() & TVfhSoCaDevicePane::StateConnected) ||
+        (offered != FAwaitedLine->Offered && listed(FAwaitedLine->Offered))) {
+        FAwaitedLine.reset();
+        return;
+    }
+    FAwaitedLine->Offered = offered;
+    const std::uint32_t port = TVfhMcSerialPortRegistry::Instance().NumberOf(FAwaitedLine->Line);
+    if (!listed(port)) return;
+    FAwaitedLine.reset();
+    VfcInTransaction(PresentationClient(), [&] { connect->SetSerialPort(port); });
 }
 
 void TVfhDelmaroMainForm::RememberLine(TVfhSoCaDevicePane& pane)
@@ -701,8 +727,17 @@ void TVfhDelmaroMainForm::DeviceFound(std::uint8_t port, const TVfhNativeMdDevic
     });
 }
 
-void TVfhDelmaroMainForm::PortsChanged(const TVfhCaDeviceIOSerialPortsSet&, const TVfhCaDeviceIOSerialPortsSet& removed)
+void TVfhDelmaroMainForm::PortsChanged(const TVfhCaDeviceIOSerialPortsSet& added,
+                                        const TVfhCaDeviceIOSerialPortsSet& removed)
 {
+    // The pane's port list hears the change after the form: the line is
+    // selectable there only in a later pass.
+    if (added.any() && FAwaitedLine) {
+        std::weak_ptr<TVfhDelmaroMainForm*> self = FSelf;
+        TVfcMainThread::Instance()->QueueLater([self] {
+            if (auto held = self.lock(); held && *held) (*held)->OfferAwaitedLine();
+        });
+    }
     if (removed.none()) return;
     VfcInTransaction(PresentationClient(), [&] {
         for (std::size_t i = 0; i < FCreateActions.size();) {

@@ -146,6 +146,7 @@ public:
     // The scanner's reports.
     void DeviceFound(std::uint8_t port, const TVfhNativeMdDeviceDescriptorExtended* descriptor);
     void PortsChanged(const TVfhCaDeviceIOSerialPortsSet& added, const TVfhCaDeviceIOSerialPortsSet& removed);
+    void OfferAwaitedLine();
 
 private:
     void OpenActionExecuted(TObject* action);
@@ -197,6 +198,15 @@ private:
     TVfhSoCaDevicePane* FWritingPane = nullptr; // the pane whose write a replacement waits for
     TVfhSoCaDevicePane* FSaveWaitingPane = nullptr; // the pane whose file a replacement waits for
     std::pair<std::string, std::string> FRememberedLine; // the file and line last remembered
+    // The line an opened file's panel was last on, not yet listed when the
+    // file opened (a file the program was started with opens before the
+    // first scan): offered once it is, unless the technician chose a port.
+    struct TAwaitedLine {
+        std::string File;
+        std::string Line;
+        std::uint32_t Offered = 0; // the port offered meanwhile
+    };
+    std::optional<TAwaitedLine> FAwaitedLine;
     // The panel a file's configuration came from, as the file tells it.
     struct TFileOrigin {
         std::string File;

@@ -260,14 +260,15 @@ protected:
         InPresentation([&] { Pane().ToggleConnection(); });
         ASSERT_TRUE(WaitUntil([&] { return !Connected(); }));
     }
-    // The program started again, both lines plugged.
-    void Restarted(TSimulatedPanelLine& other)
+    // The program started again, both lines plugged (or not yet).
+    void Restarted(TSimulatedPanelLine& other, bool plugged = true)
     {
         Window.reset();
         VfhSetHostSerialPortsScanner(nullptr);
         Scanner.reset();
         TVfhCaDeviceIOManager::FreeInstance();
         Start();
+        if (!plugged) return;
         Plug(Line->Path());
         Plug(other.Path());
     }
@@ -1424,6 +1425,17 @@ TEST_F(DeviceIOWindow, ARenamedFileOffersItsPanelsLine)
     ASSERT_NE(Form().Pane(), nullptr);
     EXPECT_NE(Pane().ConnectAction()->GetSerialPort(), first) << "the family's first line offered";
     EXPECT_EQ(Pane().ConnectAction()->GetSerialPort(), second);
+
+    // The program started with the file, which opens before the first scan
+    // lists the lines: its panel's line is offered once it is listed.
+    Restarted(other, false);
+    InPresentation([&] { Form().OpenFile(renamed, bytes); });
+    ASSERT_NE(Form().Pane(), nullptr);
+    Plug(Line->Path());
+    Plug(other.Path());
+    const std::uint32_t panelsLine = second;
+    EXPECT_TRUE(WaitUntil([&] { return Pane().ConnectAction()->GetSerialPort() == panelsLine; }))
+        << "offered: " << Pane().ConnectAction()->GetSerialPort();
     Window.reset();
     TVfhCaDeviceIOManager::FreeInstance();
     other.Stop();
