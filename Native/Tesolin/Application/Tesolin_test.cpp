@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/Core/Rtl/Unicode.h"
+#include "Native/Conventional/Application/WirelessImpl.h"
 #include "Native/Tesolin/Application/TesolinFixture.h"
 
 namespace Vek::Testing {
@@ -353,6 +355,18 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
         m.Set(edited, "Caption", WirelessText("Прихожая"));
         EXPECT_EQ(Validated, 1) << edited->ClassName();
     }
+    // A name no other rule of a zone's or a user's reads asks none of those
+    // again; the panel's code-page rule, which reads every name, follows it.
+    for (TObject* edited : {static_cast<TObject*>(zones[1]), static_cast<TObject*>(users[1])}) {
+        Validated = 0;
+        m.Set(edited, "Name", WirelessText("Café"));
+        EXPECT_EQ(Validated, 0) << edited->ClassName();
+        const auto messages = m.Messages(m.Panel, "CodePage");
+        ASSERT_EQ(messages.size(), 1u) << edited->ClassName();
+        EXPECT_NE(messages[0].find("\"Café\""), std::string::npos) << messages[0];
+        m.Set(edited, "Name", WirelessText("Кафе"));
+        EXPECT_TRUE(m.Messages(m.Panel, "CodePage").empty()) << edited->ClassName();
+    }
 
     // Each kind of rule that looks at other instances: the second instance
     // takes what the first holds, and both are told; the first lets go of
@@ -368,6 +382,22 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
     const TCase cases[] = {
         {"a zone's number", zones[0], zones[1], "Id", [&] { m.SetInt(zones[1], "Id", 20); },
          [&] { m.SetInt(zones[0], "Id", 23); }},
+        // The renamed holder's own change asks its name's rule alone; what
+        // the other takes or leaves in the same edit asks it whole.
+        {"a zone's number taken and left while its holder is renamed", zones[0], zones[1], "Id",
+         [&] {
+             m.InTransaction([&] {
+                 m.Set(zones[0], "Name", WirelessText("Тамбур"));
+                 m.SetInt(zones[1], "Id", 23);
+             });
+             m.Set(zones[0], "Name", WirelessText("Холл"));
+         },
+         [&] {
+             m.InTransaction([&] {
+                 m.Set(zones[0], "Name", WirelessText("Вход"));
+                 m.SetInt(zones[1], "Id", 21);
+             });
+         }},
         {"the input a zone takes", zones[0], zones[2], "Input",
          [&] { m.InTransaction([&] { zones[2]->SetInput(m.Client, input); }); },
          [&] { m.InTransaction([&] { zones[0]->SetInput(m.Client, nullptr); }); }},
@@ -392,6 +422,30 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
         c.LetGo();
         EXPECT_TRUE(m.Messages(c.Second, c.Attribute).empty());
         EXPECT_TRUE(m.Messages(c.First, c.Attribute).empty());
+    }
+}
+
+// The code-page rule looks each name's characters up among the page's: it
+// answers as the page's encoding does, for every character up to past the
+// last any page holds (U+2122) and for bytes that are no UTF-8.
+TEST(TesolinModel, TheCodePageRuleHoldsANameAsThePageEncodesIt)
+{
+    const char* odd[] = {"\x80", "\xC3", "Zon\xD0", "\xE2\x82", "\xC0\xAE", "\xE0\x80\xAE",
+                         "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\x1F", "\x7F", "Zo\xD0 e", "Зона \xD0"};
+    for (int page : {1250, 1251, 1252, 866}) {
+        SCOPED_TRACE(page);
+        std::size_t held = 0;
+        for (char32_t point = 1; point < 0x2200; ++point) {
+            std::string name = "Zone ";
+            AppendUtf8(name, point);
+            name += "1";
+            const bool expected = TVfhEditorCodePageText::NotHeld(name, page).empty();
+            ASSERT_EQ(VfhWireless::PageHolds(name, page), expected) << "U+" << std::hex << std::uint32_t(point);
+            held += expected;
+        }
+        EXPECT_GT(held, 200u) << "printable ASCII and the page's upper half";
+        for (const char* text : odd)
+            EXPECT_EQ(VfhWireless::PageHolds(text, page), TVfhEditorCodePageText::NotHeld(text, page).empty()) << text;
     }
 }
 
