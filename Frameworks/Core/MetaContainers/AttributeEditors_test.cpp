@@ -335,6 +335,15 @@ public:
                 [&](const TVfcMetadataValidationMessage& m) { names.insert(m.Instance->ToString()); });
             return names;
         }
+        // Six items "i1".."i6" of one group, numbered 1 to 6.
+        std::vector<TTestItem*> AddItems()
+        {
+            Testing::TTestGroup* group = AddGroup(Caching);
+            std::vector<TTestItem*> items;
+            for (std::int32_t n = 1; n <= 6; ++n)
+                items.push_back(AddItem(Caching, ("i" + std::to_string(n)).c_str(), n, group));
+            return items;
+        }
         static void OnMessage(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState) {}
         TVfcStorage Store;
         TVfcStorageCachingClient Caching{Store, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, nullptr, true,
@@ -367,10 +376,7 @@ TEST_F(AloneValidation, AChangeValidatesItselfAndWhatItsDeclaredRuleTiesToIt)
     for (const TExpected& e : cases) {
         SCOPED_TRACE(e.Case.Name);
         TPane pane(e.Case);
-        Testing::TTestGroup* group = AddGroup(pane.Caching);
-        std::vector<TTestItem*> items;
-        for (std::int32_t n = 1; n <= 6; ++n)
-            items.push_back(AddItem(pane.Caching, ("i" + std::to_string(n)).c_str(), n, group));
+        const std::vector<TTestItem*> items = pane.AddItems();
         TTestItem* a = items[0];
         TTestItem* b = items[1];
         ASSERT_EQ(pane.Flagged(), Names{});
@@ -396,10 +402,7 @@ TEST_F(AloneValidation, ANameReadByItsOwnRuleAloneAsksThatRuleAndKeepsTheOthersM
 {
     using Names = std::set<std::string>;
     TPane pane({"declared with what it reads", {"Value", "Group"}, true}, true);
-    Testing::TTestGroup* group = AddGroup(pane.Caching);
-    std::vector<TTestItem*> items;
-    for (std::int32_t n = 1; n <= 6; ++n)
-        items.push_back(AddItem(pane.Caching, ("i" + std::to_string(n)).c_str(), n, group));
+    const std::vector<TTestItem*> items = pane.AddItems();
     TTestItem* a = items[0];
     TTestItem* b = items[1];
     auto asked = [&] {

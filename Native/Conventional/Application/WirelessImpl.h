@@ -1882,11 +1882,11 @@ namespace VfhWireless {
 // asks it, so both answer alike for any text.
 inline bool PageHolds(std::string_view text, int codePage)
 {
-    constexpr char32_t Planes = 0x10000;
+    // A bit for each character of the first plane, by page index.
+    using TPlane = std::array<std::uint64_t, 0x10000 / 64>;
     static const auto pages = [] {
-        std::array<std::vector<bool>, 3> held;
+        std::array<TPlane, 3> held{};
         for (std::size_t index = 0; index < held.size(); ++index) {
-            held[index].assign(Planes, false);
             const int page = CodePageByIndex(static_cast<int>(index));
             for (int byte = 0x80; byte <= 0xFF; ++byte) {
                 const std::string character = DecodeCodePageText(page, std::string(1, char(byte)));
@@ -1897,27 +1897,33 @@ inline bool PageHolds(std::string_view text, int codePage)
                 const char32_t point = character.size() == 2
                                            ? char32_t((b[0] & 0x1F) << 6 | (b[1] & 0x3F))
                                            : char32_t((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F));
-                held[index][point] = true;
+                held[index][point >> 6] |= std::uint64_t{1} << (point & 63);
             }
         }
         return held;
     }();
-    const std::vector<bool>& held = pages[static_cast<std::size_t>(CodePageToIndex(codePage))];
+    const TPlane& held = pages[static_cast<std::size_t>(CodePageToIndex(codePage))];
     const auto* b = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0; i < text.size();) {
-        if (b[i] >= 0x20 && b[i] < 0x7F) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = b[i];
+        if (lead >= 0x20 && lead < 0x7F) {
             ++i;
             continue;
         }
         // A two- or three-byte character of the page's, well formed and in
         // its shortest form, as the page's own decoding spells it.
-        const std::size_t length = b[i] >= 0xC2 && b[i] < 0xE0 ? 2 : b[i] >= 0xE0 && b[i] < 0xF0 ? 3 : 0;
-        char32_t point = Planes;
-        if (length && i + length <= text.size() && (b[i + 1] & 0xC0) == 0x80 &&
-            (length == 2 || (b[i + 2] & 0xC0) == 0x80))
-            point = length == 2 ? char32_t((b[i] & 0x1F) << 6 | (b[i + 1] & 0x3F))
-                                : char32_t((b[i] & 0x0F) << 12 | (b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F));
-        if (point < Planes && (length == 2 || point >= 0x800) && held[point]) {
+        char32_t point = 0;
+        std::size_t length = 0;
+        if (lead >= 0xC2 && lead < 0xE0 && i + 1 < size && (b[i + 1] & 0xC0) == 0x80) {
+            point = char32_t((lead & 0x1F) << 6 | (b[i + 1] & 0x3F));
+            length = 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && i + 2 < size && (b[i + 1] & 0xC0) == 0x80 &&
+                   (b[i + 2] & 0xC0) == 0x80) {
+            point = char32_t((lead & 0x0F) << 12 | (b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F));
+            if (point >= 0x800) length = 3;
+        }
+        if (length && (held[point >> 6] >> (point & 63) & 1)) {
             i += length;
             continue;
         }
@@ -2170,7 +2176,13 @@ template <class W>
 void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
 {
     using namespace VfhMeta;
-    Class<typename W::Group, &W::Group::RegisterAttributes>(catalogue, "Раздел");
+    // The classes a configuration holds many of are validated alone: their
+    // rules name the other instances they look at where they are declared.
+    // A group's rules look at the other items' numbers (its number is unique
+    // among the groups and among the items of its device) and at the panel's
+    // code page (its name).
+    constexpr std::uint32_t alone = vfcMetaClassValidatedAlone;
+    Class<typename W::Group, &W::Group::RegisterAttributes>(catalogue, "Раздел", alone);
     Class<typename W::GroupsLinkage, &W::GroupsLinkage::RegisterAttributes>(catalogue, "Назначение ведущего раздела");
     Class<typename W::Output, &W::Output::RegisterAttributes>(catalogue, "Выход");
     Class<typename W::OutputReactionGroup, &W::OutputReactionGroup::RegisterAttributes>(catalogue,
@@ -2181,9 +2193,6 @@ void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
     Class<typename W::PhoneNumberCallback, &W::PhoneNumberCallback::RegisterAttributes>(catalogue,
                                                                                         "Номер для обратных команд");
     Class<typename W::PhoneNumberGsm, &W::PhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
-    // The classes a configuration holds many of are validated alone: their
-    // rules name the other instances they look at where they are declared.
-    constexpr std::uint32_t alone = vfcMetaClassValidatedAlone;
     Class<typename W::User, &W::User::RegisterAttributes>(catalogue, "Хозорган", alone);
     Class<typename W::UserGroupControl, &W::UserGroupControl::RegisterAttributes>(
         catalogue, "Назначение раздела хозоргану", alone);

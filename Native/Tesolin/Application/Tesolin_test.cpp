@@ -325,7 +325,7 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
                                                 TVfcAttributeValidationEvent::FromFunction<&CountValidation>());
     };
     for (const ClassInfo* cls : {&TVfhTesolinZone::StaticClassInfo(), &TVfhTesolinUser::StaticClassInfo(),
-                                 &TVfhTesolinExpansionPendant::StaticClassInfo()})
+                                 &TVfhTesolinExpansionPendant::StaticClassInfo(), &TVfhTesolinGroup::StaticClassInfo()})
         count(*cls);
     auto zone = [&](std::int32_t id) {
         return m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), id, 10, "Зона"); });
@@ -347,6 +347,9 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
     });
     TVfhTesolinExpansionPendant* fobs[] = {m.NewExpansion<TVfhTesolinExpansionPendant>(1, 131),
                                            m.NewExpansion<TVfhTesolinExpansionPendant>(2, 131)};
+    TVfhTesolinGroup* groups[] = {
+        m.InTransaction([&] { return TVfhTesolinGroup::Create(m.Client, m.Panel, 2, "Подвал"); }),
+        m.InTransaction([&] { return TVfhTesolinGroup::Create(m.Client, m.Panel, 3, "Чердак"); })};
 
     // A caption typed into one of many is validated for that one alone (a
     // radio device's would ask the zones again: their rules read the devices).
@@ -411,6 +414,8 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
          [&] { m.Set(users[0], "CardCode", WirelessText("")); }},
         {"a radio device's number of its kind", fobs[0], fobs[1], "Id", [&] { m.SetInt(fobs[1], "Id", 1); },
          [&] { m.SetInt(fobs[0], "Id", 3); }},
+        {"a group's number", groups[0], groups[1], "Id", [&] { m.SetInt(groups[1], "Id", 2); },
+         [&] { m.SetInt(groups[0], "Id", 4); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Rule);
