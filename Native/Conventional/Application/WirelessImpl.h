@@ -3,8 +3,9 @@
 // source includes this file (after PanelsImpl.h), then instantiates them.
 #include <algorithm>
 #include <array>
-#include <string_view>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
