@@ -283,7 +283,9 @@ public:
         bool Declared;
     };
 
-    static std::unique_ptr<TVfcMetadataCatalogue> Catalogue(const TCase& c)
+    // namesReadAlone: the items' names are declared read by their own rule
+    // alone, a rule that wants a name.
+    static std::unique_ptr<TVfcMetadataCatalogue> Catalogue(const TCase& c, bool namesReadAlone = false)
     {
         auto catalogue = std::make_unique<TVfcMetadataCatalogue>();
         TVfcUser::RegisterMetadata(*catalogue);
@@ -297,12 +299,29 @@ public:
         TVfcMetadataAttributeEditor::Create(value, *items,
                                             TVfcAttributeEditorEvent::FromFunction<&ExclusiveValidation::MakeEditor>());
         TVfcMetadataAttributeValidation::Create(value, *items, TVfcAttributeValidationEvent::FromFunction<&Counted>());
+        if (namesReadAlone) {
+            items->ReadByOwnRulesOnly({"Name"});
+            TVfcMetadataAttributeValidation::Create(*items->GetAttributeByName("Name"), *items,
+                                                    TVfcAttributeValidationEvent::FromFunction<&NameWanted>());
+        }
         return catalogue;
     }
-    static void Counted(TObject*, TObject* instance, std::string&) { ++Validated[instance->ToString()]; }
+    static void Counted(TObject*, TObject* instance, std::string&)
+    {
+        ++Validated[instance->ToString()];
+        ++ValuesAsked[instance];
+    }
+    static void NameWanted(TObject*, TObject* instance, std::string& text)
+    {
+        ++NamesAsked[instance];
+        if (static_cast<TTestItem*>(instance)->Name.empty()) text = "Нет названия";
+    }
 
     struct TPane {
-        explicit TPane(const TCase& c) : Store(Catalogue(c)) { Caching.ValidateAll = true; }
+        explicit TPane(const TCase& c, bool namesReadAlone = false) : Store(Catalogue(c, namesReadAlone))
+        {
+            Caching.ValidateAll = true;
+        }
         template <class F>
         void Change(TTestItem* item, F&& change)
         {
@@ -316,6 +335,15 @@ public:
                 [&](const TVfcMetadataValidationMessage& m) { names.insert(m.Instance->ToString()); });
             return names;
         }
+        // Six items "i1".."i6" of one group, numbered 1 to 6.
+        std::vector<TTestItem*> AddItems()
+        {
+            Testing::TTestGroup* group = AddGroup(Caching);
+            std::vector<TTestItem*> items;
+            for (std::int32_t n = 1; n <= 6; ++n)
+                items.push_back(AddItem(Caching, ("i" + std::to_string(n)).c_str(), n, group));
+            return items;
+        }
         static void OnMessage(TVfcMetadataValidationTree*, const TVfcMetadataValidationMessage&, TVfcInstanceState) {}
         TVfcStorage Store;
         TVfcStorageCachingClient Caching{Store, TVfcStorageAbstractClient::vfcClientNotifiedAfterCommit, nullptr, true,
@@ -323,6 +351,7 @@ public:
     };
 
     static inline std::map<std::string, int> Validated;
+    static inline std::map<const TObject*, int> ValuesAsked, NamesAsked;
 };
 
 TEST_F(AloneValidation, AChangeValidatesItselfAndWhatItsDeclaredRuleTiesToIt)
@@ -347,10 +376,7 @@ TEST_F(AloneValidation, AChangeValidatesItselfAndWhatItsDeclaredRuleTiesToIt)
     for (const TExpected& e : cases) {
         SCOPED_TRACE(e.Case.Name);
         TPane pane(e.Case);
-        Testing::TTestGroup* group = AddGroup(pane.Caching);
-        std::vector<TTestItem*> items;
-        for (std::int32_t n = 1; n <= 6; ++n)
-            items.push_back(AddItem(pane.Caching, ("i" + std::to_string(n)).c_str(), n, group));
+        const std::vector<TTestItem*> items = pane.AddItems();
         TTestItem* a = items[0];
         TTestItem* b = items[1];
         ASSERT_EQ(pane.Flagged(), Names{});
@@ -367,6 +393,63 @@ TEST_F(AloneValidation, AChangeValidatesItselfAndWhatItsDeclaredRuleTiesToIt)
         EXPECT_EQ(pane.Flagged(), e.TiedToValues ? Names{} : Names{"i2"});
         EXPECT_EQ(pane.Caching.State() == TVfcStorageAbstractClient::vfcClientPendingInvalid, !e.TiedToValues);
     }
+}
+
+// A name no other rule of the items reads: typing it asks the name's rule
+// alone again, and every other message of the item stands; a change that
+// ties the item's other rules in the same transaction still asks them all.
+TEST_F(AloneValidation, ANameReadByItsOwnRuleAloneAsksThatRuleAndKeepsTheOthersMessages)
+{
+    using Names = std::set<std::string>;
+    TPane pane({"declared with what it reads", {"Value", "Group"}, true}, true);
+    const std::vector<TTestItem*> items = pane.AddItems();
+    TTestItem* a = items[0];
+    TTestItem* b = items[1];
+    auto asked = [&] {
+        int values = 0, names = 0;
+        for (const auto& [item, count] : ValuesAsked) values += count;
+        for (const auto& [item, count] : NamesAsked) names += count;
+        return std::pair{values, names};
+    };
+    auto rename = [&](TTestItem* item, const char* name) {
+        ValuesAsked.clear();
+        NamesAsked.clear();
+        ChangeItem(pane.Caching, item, [&](TTestItem& i) { i.Name = name; });
+    };
+    ASSERT_EQ(pane.Flagged(), Names{});
+
+    rename(a, "a");
+    EXPECT_EQ(asked(), (std::pair{0, 1}));
+    EXPECT_EQ(NamesAsked[a], 1);
+    // The name's own message comes and goes with it.
+    rename(a, "");
+    EXPECT_EQ(pane.Flagged(), Names{""});
+    rename(a, "a");
+    EXPECT_EQ(pane.Flagged(), Names{});
+
+    // b takes a's value: a renamed keeps the message its value has.
+    pane.Change(b, [](TTestItem& i) { i.Value = 1; });
+    ASSERT_EQ(pane.Flagged(), (Names{"a", "i2"}));
+    rename(a, "a2");
+    EXPECT_EQ(asked(), (std::pair{0, 1}));
+    EXPECT_EQ(pane.Flagged(), (Names{"a2", "i2"}));
+    pane.Change(b, [](TTestItem& i) { i.Value = 2; });
+    ASSERT_EQ(pane.Flagged(), Names{});
+
+    // A rename with a value taken, then left, in the same transaction: the
+    // renamed item hears of both.
+    auto renameWhile = [&](const char* name, std::int32_t value) {
+        VfcInTransaction(pane.Caching, [&] {
+            a->Name = name;
+            pane.Caching.UpdateInstance(a);
+            b->Value = value;
+            pane.Caching.UpdateInstance(b);
+        });
+    };
+    renameWhile("a3", 1);
+    EXPECT_EQ(pane.Flagged(), (Names{"a3", "i2"}));
+    renameWhile("a4", 2);
+    EXPECT_EQ(pane.Flagged(), Names{});
 }
 
 } // namespace

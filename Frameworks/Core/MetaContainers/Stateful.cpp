@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -440,10 +442,31 @@ bool TVfcStatefulContainer::CloseTransaction(std::int32_t& position, TVfcMetadat
     if (records) {
         if (tree) {
             TVfcMetadataEditorCache editors;
+            // Where every instance is validated at apply, whatever else a
+            // change touches is asked again there through the rules' ties:
+            // an instance validated whole before, changed in attributes no
+            // other rule of its class reads, needs their rules alone.
+            const bool passes = FValidatedAll.Tree == tree && FValidatedAll.Client == client && !FTouchedAll;
+            FValidatedInPart.clear();
+            std::set<std::string_view> changed;
             for (std::int32_t r = start; r < LogLength(); ++r) {
                 const TChange& c = FLog[static_cast<std::size_t>(r)];
-                if (c.State == vfcInstanceDestroyed) tree->RemoveInstanceMessages(c.Node->Instance());
-                else c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), *tree, &editors);
+                TVfcStatefulNode& node = *c.Node;
+                if (c.State == vfcInstanceDestroyed) {
+                    tree->RemoveInstanceMessages(node.Instance());
+                    continue;
+                }
+                const TVfcMetadataClass& metaClass = node.MetaClass();
+                changed.clear();
+                if (passes && node.Validated && c.State == vfcInstanceChanged && c.OldCopy && node.Copy)
+                    metaClass.AddChangedAttributes(*node.Copy, *c.OldCopy, changed);
+                if (metaClass.ReadByOwnRulesOnly(changed)) {
+                    metaClass.ValidateInstance(client, node.Instance(), *tree, &editors, &changed);
+                    FValidatedInPart.insert(&node);
+                } else {
+                    metaClass.ValidateInstance(client, node.Instance(), *tree, &editors);
+                    node.Validated = true;
+                }
             }
             FValidated = {start, FStamp, tree, client};
         }
@@ -588,8 +611,14 @@ void TVfcStatefulContainer::ValidateChanges(TVfcMetadataValidationTree& tree, TO
     const std::int32_t validatedFrom = fresh ? FValidated.Start : LogLength();
     TVfcMetadataEditorCache editors;
     if (all) {
-        std::unordered_set<const TVfcStatefulNode*> validated;
-        for (std::int32_t r = validatedFrom; r < LogLength(); ++r) validated.insert(FLog[static_cast<std::size_t>(r)].Node);
+        // The latest close validated these whole, and those of the changes
+        // its rules alone read in part: the others' messages stand unless a
+        // rule ties them to something else that changed.
+        std::unordered_set<const TVfcStatefulNode*> validated, inPart;
+        for (std::int32_t r = validatedFrom; r < LogLength(); ++r) {
+            const TVfcStatefulNode* node = FLog[static_cast<std::size_t>(r)].Node;
+            (FValidatedInPart.contains(node) ? inPart : validated).insert(node);
+        }
         // Instances validated alone keep their messages while neither they
         // nor what their rules look at has changed since the last pass; the
         // others' rules may look at anything, and are asked every time.
@@ -614,8 +643,12 @@ void TVfcStatefulContainer::ValidateChanges(TVfcMetadataValidationTree& tree, TO
         if (!whole)
             for (const TObject* instance : FTouched)
                 if (TVfcStatefulNode* n = FVault.FindNode(instance))
-                    if (!classWanted(n->MetaClass()) && !validated.contains(n)) nodes.push_back(n);
-        for (TVfcStatefulNode* n : nodes) n->MetaClass().ValidateInstance(client, n->Instance(), tree, &editors);
+                    if (!classWanted(n->MetaClass()) && !validated.contains(n) && !inPart.contains(n))
+                        nodes.push_back(n);
+        for (TVfcStatefulNode* n : nodes) {
+            n->MetaClass().ValidateInstance(client, n->Instance(), tree, &editors);
+            n->Validated = true;
+        }
         FValidatedAll = {&tree, client};
         FTouched.clear();
         FTouchedClasses.clear();
@@ -625,8 +658,12 @@ void TVfcStatefulContainer::ValidateChanges(TVfcMetadataValidationTree& tree, TO
     for (std::int32_t r = 0; r < validatedFrom; ++r) {
         const TChange& c = FLog[static_cast<std::size_t>(r)];
         if (c.VisibleFrom != 0) continue;
-        if (c.State == vfcInstanceDestroyed) tree.RemoveInstanceMessages(c.Node->Instance());
-        else c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), tree, &editors);
+        if (c.State == vfcInstanceDestroyed) {
+            tree.RemoveInstanceMessages(c.Node->Instance());
+        } else {
+            c.Node->MetaClass().ValidateInstance(client, c.Node->Instance(), tree, &editors);
+            c.Node->Validated = true;
+        }
     }
 }
 

@@ -37,6 +37,10 @@ public:
     std::int32_t Newest = -1;
     // Largest attribute change level seen since the log was last cleared.
     std::uint8_t Level = 0;
+    // Every attribute of the instance was validated since it was held (by
+    // the container's validation at a close or at apply): a change then asks
+    // only the rules of what changed, where those read nothing else.
+    bool Validated = false;
 private:
     friend class TVfcStatefulContainer;
     std::unique_ptr<TObject> FInstance;
@@ -223,6 +227,9 @@ protected:
         const TVfcMetadataValidationTree* Tree = nullptr;
         const TObject* Client = nullptr;
     } FValidated;
+    // The nodes of those records whose change asked only the rules of the
+    // attributes it changed (TVfcMetadataClass::ReadByOwnRulesOnly).
+    std::unordered_set<const TVfcStatefulNode*> FValidatedInPart;
     // What was made, changed or dropped since the latest pass over every
     // instance, recorded once such a pass has run (before, and after a
     // rollback, everything counts): an instance validated alone is validated

@@ -209,6 +209,14 @@ bool TVfcMetadataClass::ValidatedWith(const TVfcMetadataClass& changed,
     return false;
 }
 
+bool TVfcMetadataClass::ReadByOwnRulesOnly(const std::set<std::string_view>& attributes) const
+{
+    if (attributes.empty()) return false;
+    for (std::string_view name : attributes)
+        if (!FReadByOwnRulesOnly.contains(name)) return false;
+    return true;
+}
+
 bool TVfcMetadataClass::InheritsFrom(const TVfcMetadataClass* other) const noexcept
 {
     for (const TVfcMetadataClass* c = this; c; c = c->FParent)
@@ -319,12 +327,14 @@ void TVfcMetadataClass::GetInstanceAppearance(TObject* client, TObject* instance
 }
 
 void TVfcMetadataClass::ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree,
-                                         TVfcMetadataEditorCache* editors) const
+                                         TVfcMetadataEditorCache* editors,
+                                         const std::set<std::string_view>* only) const
 {
     TVfcMetadataEditorCache own;
     if (!editors) editors = &own;
     for (const auto& [attribute, set] : FQualifierIndex) {
         if (attribute->IsCalculated()) continue;
+        if (only && !only->contains(attribute->Name())) continue;
         TVfcMetadataValidationMessage message{instance, attribute, {}, attribute->Read(instance)};
         {
             // Only the checks see the pass: whatever the tree's listeners

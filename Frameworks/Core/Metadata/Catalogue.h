@@ -205,6 +205,19 @@ public:
     // `changed` made or dropped (attributes nil) or changed in the named attributes.
     bool ValidatedWith(const TVfcMetadataClass& changed, const std::set<std::string_view>* attributes) const;
 
+    // Names attributes of this class that no rule of the class reads but
+    // their own (their editors and validations): an instance changed in
+    // nothing else keeps every other attribute's message, and a caching
+    // client validating every instance at apply asks only those attributes'
+    // rules again. The rules of other classes that read them name them with
+    // ValidatedWith. Not inherited: a subclass's rules may read them.
+    void ReadByOwnRulesOnly(std::vector<std::string> attributes)
+    {
+        for (std::string& name : attributes) FReadByOwnRulesOnly.insert(std::move(name));
+    }
+    // Whether every one of the named attributes is read by its own rules only.
+    bool ReadByOwnRulesOnly(const std::set<std::string_view>& attributes) const;
+
     const TAttributeList& Attributes() const noexcept { return FAttributes; }
     // Every attribute but the calculated ones; a snapshot's values follow this order.
     const TAttributeList& StoredAttributes() const noexcept { return FStored; }
@@ -236,8 +249,10 @@ public:
     // Whether a class of the chain keeps the instance from the user's deletion.
     bool IsInstanceKept(TObject* client, TObject* instance) const;
     // A pass over many instances hands every call the same editor cache.
+    // With `only` given, the messages of the named attributes alone.
     void ValidateInstance(TObject* client, TObject* instance, TVfcMetadataValidationTree& tree,
-                          TVfcMetadataEditorCache* editors = nullptr) const;
+                          TVfcMetadataEditorCache* editors = nullptr,
+                          const std::set<std::string_view>* only = nullptr) const;
 
     // Snapshot operations. A mapper, when given, maps every non-nil instance
     // reference before it is written.
@@ -293,6 +308,7 @@ private:
         std::vector<std::string> Attributes;
     };
     std::vector<TValidatedWith> FValidatedWith;
+    std::set<std::string, TVfcNameLess> FReadByOwnRulesOnly;
 
     std::map<std::string, TVfcMetadataAttribute*, TVfcNameLess> FAttributeIndex;
     std::vector<std::unique_ptr<TVfcMetadataAttribute>> FOwnAttributes;

@@ -1,6 +1,8 @@
 #include "Frameworks/Core/Metadata/Catalogue.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <string_view>
 #include <tuple>
 
 #include "Frameworks/Core/Containers/Editors.h"
@@ -175,6 +177,25 @@ public:
         if (state == vfcInstanceChanged) ++static_cast<TCountingContainer*>(container)->Changes;
     }
 };
+
+// What a class declares read by its own rules alone narrows a change's
+// validation to those rules only when everything changed is so declared, and
+// only in that class: a subclass's rules may read it.
+TEST(MetadataCatalogue, AttributesReadByTheirOwnRulesAloneAreTheDeclaringClasssOnly)
+{
+    TVfcMetadataCatalogue catalogue;
+    TTestGroup::RegisterMetadata(catalogue);
+    TTestItem::RegisterMetadata(catalogue)->ReadByOwnRulesOnly({"Name"});
+    TTestSubItem::RegisterMetadata(catalogue);
+    catalogue.Build();
+    const TVfcMetadataClass* item = catalogue.GetMetadataByInstanceClass(&TTestItem::StaticClassInfo());
+    const TVfcMetadataClass* sub = catalogue.GetMetadataByInstanceClass(&TTestSubItem::StaticClassInfo());
+    using Changed = std::set<std::string_view>;
+    EXPECT_TRUE(item->ReadByOwnRulesOnly(Changed{"Name"}));
+    EXPECT_FALSE(item->ReadByOwnRulesOnly(Changed{"Name", "Value"}));
+    EXPECT_FALSE(item->ReadByOwnRulesOnly(Changed{})) << "nothing changed asks every rule";
+    EXPECT_FALSE(sub->ReadByOwnRulesOnly(Changed{"Name"}));
+}
 
 class MetadataValues : public ::testing::Test {
 protected:

@@ -2,7 +2,10 @@
 // The bodies of the radio panels' shapes (Wireless.h). Only a family's own
 // source includes this file (after PanelsImpl.h), then instantiates them.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -1453,6 +1456,9 @@ void TVfhWirelessZoneT<W>::RegisterAttributes(TVfcMetadataClass* c)
     // zone of its number.
     c->ValidatedWith(W::Zone::StaticClassInfo(), {"Id", "Device", "Input"});
     c->ValidatedWith(TVfhNativeDeviceItemInput::StaticClassInfo());
+    // No other rule of the zone reads its name: a name typed asks the name's
+    // editor alone again (the panel's code-page rule reads every name).
+    c->ReadByOwnRulesOnly({"Name"});
 }
 
 // ---------------------------------------------------------------- users
@@ -1602,6 +1608,8 @@ void TVfhWirelessUserT<W>::RegisterAttributes(TVfcMetadataClass* c)
     // user's number follows whether his phone holds anything.
     c->ValidatedWith(W::User::StaticClassInfo(), {"Id", "Device", "Code", "CardCode", "PhoneNumber"});
     c->ValidatedWith(W::UserPhoneNumber::StaticClassInfo());
+    // Nor does any other rule of the user read his name.
+    c->ReadByOwnRulesOnly({"Name"});
 }
 
 // ---------------------------------------------------------------- panel
@@ -1867,15 +1875,77 @@ void TVfhWirelessPanelT<W>::ValidateFirmwareUpdateUrl(TObject*, TObject* instanc
 }
 
 namespace VfhWireless {
+// Whether the page holds every character of the text (NotHeld finds none).
+// The panel's code-page rule asks it of every name at each validation of the
+// panel, which an edit of any name brings: a character is looked up among
+// those the page was found to hold rather than encoded and decoded again.
+// What is not found there, or is not well-formed UTF-8, is asked as NotHeld
+// asks it, so both answer alike for any text.
+inline bool PageHolds(std::string_view text, int codePage)
+{
+    // A bit for each character of the first plane, by page index.
+    using TPlane = std::array<std::uint64_t, 0x10000 / 64>;
+    static const auto pages = [] {
+        std::array<TPlane, 3> held{};
+        for (std::size_t index = 0; index < held.size(); ++index) {
+            const int page = CodePageByIndex(static_cast<int>(index));
+            for (int byte = 0x80; byte <= 0xFF; ++byte) {
+                const std::string character = DecodeCodePageText(page, std::string(1, char(byte)));
+                if (character.size() < 2 || character.size() > 3 ||
+                    !TVfhEditorCodePageText::NotHeld(character, page).empty())
+                    continue;
+                const auto* b = reinterpret_cast<const unsigned char*>(character.data());
+                const char32_t point = character.size() == 2
+                                           ? char32_t((b[0] & 0x1F) << 6 | (b[1] & 0x3F))
+                                           : char32_t((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F));
+                held[index][point >> 6] |= std::uint64_t{1} << (point & 63);
+            }
+        }
+        return held;
+    }();
+    const TPlane& held = pages[static_cast<std::size_t>(CodePageToIndex(codePage))];
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = b[i];
+        if (lead >= 0x20 && lead < 0x7F) {
+            ++i;
+            continue;
+        }
+        // A two- or three-byte character of the page's, well formed and in
+        // its shortest form, as the page's own decoding spells it.
+        char32_t point = 0;
+        std::size_t length = 0;
+        if (lead >= 0xC2 && lead < 0xE0 && i + 1 < size && (b[i + 1] & 0xC0) == 0x80) {
+            point = char32_t((lead & 0x1F) << 6 | (b[i + 1] & 0x3F));
+            length = 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && i + 2 < size && (b[i + 1] & 0xC0) == 0x80 &&
+                   (b[i + 2] & 0xC0) == 0x80) {
+            point = char32_t((lead & 0x0F) << 12 | (b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F));
+            if (point >= 0x800) length = 3;
+        }
+        if (length && (held[point >> 6] >> (point & 63) & 1)) {
+            i += length;
+            continue;
+        }
+        return TVfhEditorCodePageText::NotHeld(std::string(text.substr(i)), codePage).empty();
+    }
+    return true;
+}
+
 // The names of the panel's items of T that the page cannot hold, quoted, by
 // number.
 template <class W, class T, class Test>
 void NamesNotHeld(TVfcStorageAbstractClient* client, const TVfhNativeDevice* panel, int codePage, Test&& counted,
                   std::vector<std::string>& names)
 {
+    // The page is asked first: it holds nearly every name.
     std::vector<T*> items;
-    for (T* item : VfhSelect<T>(client, [&](T* t) { return ManagedBy<W>(t) == panel && counted(t); }))
-        if (!TVfhEditorCodePageText::NotHeld(item->Name, codePage).empty()) items.push_back(item);
+    for (TObject* instance : client->GetInstances(T::StaticClassInfo())) {
+        if (!instance->InheritsFrom(T::StaticClassInfo())) continue;
+        auto* item = static_cast<T*>(instance);
+        if (!PageHolds(item->Name, codePage) && ManagedBy<W>(item) == panel && counted(item)) items.push_back(item);
+    }
     std::sort(items.begin(), items.end(), [](T* a, T* b) { return LogicalId<W>(a) < LogicalId<W>(b); });
     for (T* item : items) names.push_back("\"" + item->Name + "\"");
 }
@@ -2107,7 +2177,13 @@ template <class W>
 void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
 {
     using namespace VfhMeta;
-    Class<typename W::Group, &W::Group::RegisterAttributes>(catalogue, "Раздел");
+    // The classes a configuration holds many of are validated alone: their
+    // rules name the other instances they look at where they are declared.
+    // A group's rules look at the other items' numbers (its number is unique
+    // among the groups and among the items of its device) and at the panel's
+    // code page (its name).
+    constexpr std::uint32_t alone = vfcMetaClassValidatedAlone;
+    Class<typename W::Group, &W::Group::RegisterAttributes>(catalogue, "Раздел", alone);
     Class<typename W::GroupsLinkage, &W::GroupsLinkage::RegisterAttributes>(catalogue, "Назначение ведущего раздела");
     Class<typename W::Output, &W::Output::RegisterAttributes>(catalogue, "Выход");
     Class<typename W::OutputReactionGroup, &W::OutputReactionGroup::RegisterAttributes>(catalogue,
@@ -2118,9 +2194,6 @@ void VfhWirelessRegisterItemsMetadata(TVfcMetadataCatalogue& catalogue)
     Class<typename W::PhoneNumberCallback, &W::PhoneNumberCallback::RegisterAttributes>(catalogue,
                                                                                         "Номер для обратных команд");
     Class<typename W::PhoneNumberGsm, &W::PhoneNumberGsm::RegisterAttributes>(catalogue, "GSM номер");
-    // The classes a configuration holds many of are validated alone: their
-    // rules name the other instances they look at where they are declared.
-    constexpr std::uint32_t alone = vfcMetaClassValidatedAlone;
     Class<typename W::User, &W::User::RegisterAttributes>(catalogue, "Хозорган", alone);
     Class<typename W::UserGroupControl, &W::UserGroupControl::RegisterAttributes>(
         catalogue, "Назначение раздела хозоргану", alone);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/Core/Rtl/Unicode.h"
+#include "Native/Conventional/Application/WirelessImpl.h"
 #include "Native/Tesolin/Application/TesolinFixture.h"
 
 namespace Vek::Testing {
@@ -323,7 +325,7 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
                                                 TVfcAttributeValidationEvent::FromFunction<&CountValidation>());
     };
     for (const ClassInfo* cls : {&TVfhTesolinZone::StaticClassInfo(), &TVfhTesolinUser::StaticClassInfo(),
-                                 &TVfhTesolinExpansionPendant::StaticClassInfo()})
+                                 &TVfhTesolinExpansionPendant::StaticClassInfo(), &TVfhTesolinGroup::StaticClassInfo()})
         count(*cls);
     auto zone = [&](std::int32_t id) {
         return m.InTransaction([&] { return TVfhTesolinZone::Create(m.Client, m.Group(1), id, 10, "Зона"); });
@@ -345,6 +347,9 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
     });
     TVfhTesolinExpansionPendant* fobs[] = {m.NewExpansion<TVfhTesolinExpansionPendant>(1, 131),
                                            m.NewExpansion<TVfhTesolinExpansionPendant>(2, 131)};
+    TVfhTesolinGroup* groups[] = {
+        m.InTransaction([&] { return TVfhTesolinGroup::Create(m.Client, m.Panel, 2, "Подвал"); }),
+        m.InTransaction([&] { return TVfhTesolinGroup::Create(m.Client, m.Panel, 3, "Чердак"); })};
 
     // A caption typed into one of many is validated for that one alone (a
     // radio device's would ask the zones again: their rules read the devices).
@@ -352,6 +357,18 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
         Validated = 0;
         m.Set(edited, "Caption", WirelessText("Прихожая"));
         EXPECT_EQ(Validated, 1) << edited->ClassName();
+    }
+    // A name no other rule of a zone's or a user's reads asks none of those
+    // again; the panel's code-page rule, which reads every name, follows it.
+    for (TObject* edited : {static_cast<TObject*>(zones[1]), static_cast<TObject*>(users[1])}) {
+        Validated = 0;
+        m.Set(edited, "Name", WirelessText("Café"));
+        EXPECT_EQ(Validated, 0) << edited->ClassName();
+        const auto messages = m.Messages(m.Panel, "CodePage");
+        ASSERT_EQ(messages.size(), 1u) << edited->ClassName();
+        EXPECT_NE(messages[0].find("\"Café\""), std::string::npos) << messages[0];
+        m.Set(edited, "Name", WirelessText("Кафе"));
+        EXPECT_TRUE(m.Messages(m.Panel, "CodePage").empty()) << edited->ClassName();
     }
 
     // Each kind of rule that looks at other instances: the second instance
@@ -368,6 +385,22 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
     const TCase cases[] = {
         {"a zone's number", zones[0], zones[1], "Id", [&] { m.SetInt(zones[1], "Id", 20); },
          [&] { m.SetInt(zones[0], "Id", 23); }},
+        // The renamed holder's own change asks its name's rule alone; what
+        // the other takes or leaves in the same edit asks it whole.
+        {"a zone's number taken and left while its holder is renamed", zones[0], zones[1], "Id",
+         [&] {
+             m.InTransaction([&] {
+                 m.Set(zones[0], "Name", WirelessText("Тамбур"));
+                 m.SetInt(zones[1], "Id", 23);
+             });
+             m.Set(zones[0], "Name", WirelessText("Холл"));
+         },
+         [&] {
+             m.InTransaction([&] {
+                 m.Set(zones[0], "Name", WirelessText("Вход"));
+                 m.SetInt(zones[1], "Id", 21);
+             });
+         }},
         {"the input a zone takes", zones[0], zones[2], "Input",
          [&] { m.InTransaction([&] { zones[2]->SetInput(m.Client, input); }); },
          [&] { m.InTransaction([&] { zones[0]->SetInput(m.Client, nullptr); }); }},
@@ -381,6 +414,8 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
          [&] { m.Set(users[0], "CardCode", WirelessText("")); }},
         {"a radio device's number of its kind", fobs[0], fobs[1], "Id", [&] { m.SetInt(fobs[1], "Id", 1); },
          [&] { m.SetInt(fobs[0], "Id", 3); }},
+        {"a group's number", groups[0], groups[1], "Id", [&] { m.SetInt(groups[1], "Id", 2); },
+         [&] { m.SetInt(groups[0], "Id", 4); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Rule);
@@ -392,6 +427,30 @@ TEST(TesolinModel, AnEditValidatesWhatItTouchesAndEveryInstanceItsRulesTieToIt)
         c.LetGo();
         EXPECT_TRUE(m.Messages(c.Second, c.Attribute).empty());
         EXPECT_TRUE(m.Messages(c.First, c.Attribute).empty());
+    }
+}
+
+// The code-page rule looks each name's characters up among the page's: it
+// answers as the page's encoding does, for every character up to past the
+// last any page holds (U+2122) and for bytes that are no UTF-8.
+TEST(TesolinModel, TheCodePageRuleHoldsANameAsThePageEncodesIt)
+{
+    const char* odd[] = {"\x80", "\xC3", "Zon\xD0", "\xE2\x82", "\xC0\xAE", "\xE0\x80\xAE",
+                         "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\x1F", "\x7F", "Zo\xD0 e", "Зона \xD0"};
+    for (int page : {1250, 1251, 1252, 866}) {
+        SCOPED_TRACE(page);
+        std::size_t held = 0;
+        for (char32_t point = 1; point < 0x2200; ++point) {
+            std::string name = "Zone ";
+            AppendUtf8(name, point);
+            name += "1";
+            const bool expected = TVfhEditorCodePageText::NotHeld(name, page).empty();
+            ASSERT_EQ(VfhWireless::PageHolds(name, page), expected) << "U+" << std::hex << std::uint32_t(point);
+            held += expected;
+        }
+        EXPECT_GT(held, 200u) << "printable ASCII and the page's upper half";
+        for (const char* text : odd)
+            EXPECT_EQ(VfhWireless::PageHolds(text, page), TVfhEditorCodePageText::NotHeld(text, page).empty()) << text;
     }
 }
 
