@@ -441,6 +441,56 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedFromTheMiddleKeepsTheNextOneThePan
     });
 }
 
+// The same, the technician editing number 4 once it closed up into place 3:
+// it is weighed as number 4, changed on both sides, not as an edit of the
+// number 3 he deleted. After the default answer the panel holds numbers 1
+// and 2 as they were and his number in place 3; the notes name number 4
+// once, by its numbers on both sides, as changed on both, and weigh no
+// number whole (number 3, which the keypad left alone, goes unnamed).
+TEST_P(PanelChangedOnBothSides, ANumberMovedAndEditedIsWeighedAsTheNumberItWas)
+{
+    if (!F().NumberClass) GTEST_SKIP() << F().Name << " has no GSM numbers";
+    constexpr const char* kPanelFourth = "89169999404";
+    constexpr const char* kHereFourth = "89160000444";
+    auto numbers = [this](std::vector<const char*> list) {
+        return [this, list](TVfhSoCaDevicePane& p) {
+            for (std::size_t i = 0; i < list.size(); ++i) SetNumber(p, std::int32_t(i + 1), list[i]);
+        };
+    };
+    const TCase c{numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}),
+                  [this](TVfhSoCaDevicePane& p) { SetNumber(p, 4, kPanelFourth); },
+                  [this](TVfhSoCaDevicePane& p) {
+                      DeleteItem(p, NumberOf(p, 3));
+                      if (TObject* fourth = NumberOf(p, 4))
+                          SetAttribute(p, fourth, "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
+                      SetNumber(p, 3, kHereFourth);
+                  }};
+    const TChangeBytes expected = ImageMade(numbers({kNumbers[0], kNumbers[1], kHereFourth}));
+    const TVfhPanelLayout* layout = Layout();
+    ASSERT_NE(layout, nullptr) << F().Name << " declares no layout";
+    std::int32_t table = -1;
+    const TChangeBytes three = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2]})),
+                       four = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}));
+    for (std::size_t i = 0; i < three.size() && table < 0; ++i)
+        if (three[i] != four[i]) table = VfhLayoutRecordOf(*layout, std::uint32_t(i)).first;
+    ASSERT_GE(table, 0);
+    OnBothRoads(c, [&, table](TRoad, const TRun& run) {
+        EXPECT_TRUE(run.Written) << run.Status;
+        EXPECT_EQ(TDeviceRoad::ImageChanges(expected, run.After), "") << run.Message;
+        int named = 0;
+        for (const TVfhPanelChange& change : run.Notes.PanelChanges)
+            if (change.Table == table) {
+                EXPECT_EQ(change.Record, 3u);
+                EXPECT_EQ(change.PanelRecord, 4u);
+                EXPECT_TRUE(change.ChangedHere);
+                ++named;
+            }
+        for (const TVfhRecordChange& change : run.Notes.Records)
+            EXPECT_NE(change.Table, table) << "GSM number " << change.Record << " weighed whole\n" << run.Message;
+        EXPECT_EQ(named, 1) << run.Message;
+    });
+}
+
 // User 3 deleted at the keypad and renamed in the program: the removal
 // stands by default, and the free record keeps nothing of the technician's,
 // his new name least of all (the next person enrolled as user 3 would show

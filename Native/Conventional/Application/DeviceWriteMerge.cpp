@@ -6,6 +6,7 @@
 #include "Native/Conventional/Application/DeviceWriteMerge.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -330,12 +331,106 @@ struct TWeighing {
     }
 };
 
+// Where the configuration's records of one table came from, as a diff
+// lines two versions of a list up: first the records it holds as the base
+// held them (anchors), each in its own place first, else the first such
+// base record left; then, between two anchors, each record he edited pairs
+// in order with a held base record left between the same anchors (a list
+// closed up after a deletion, and the record behind it edited), the most
+// alike where there are more of those than of his, the nearer to his slot
+// where two are as alike; then a record left takes the base's in its own
+// slot while nobody took that. Anything else is his own (0).
+std::vector<std::uint32_t> AlignRecords(std::span<const std::uint8_t> here, std::span<const std::uint8_t> known,
+                                        const TVfhPanelLayoutTable& declared)
+{
+    const TVfhImageTable& table = declared.Table;
+    const std::uint32_t count = table.Count;
+    auto record = [&](std::span<const std::uint8_t> image, std::uint32_t n) {
+        return image.subspan(table.Record(n), table.RecordSize);
+    };
+    std::vector<bool> hereHeld(count + 1, false), baseHeld(count + 1, false);
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        hereHeld[n] = declared.Held(record(here, n), n);
+        baseHeld[n] = declared.Held(record(known, n), n);
+    }
+    auto same = [&](std::uint32_t h, std::uint32_t b) {
+        return hereHeld[h] && baseHeld[b] && SameBytes(record(here, h), record(known, b));
+    };
+    std::vector<std::uint32_t> origin(count, 0);
+    std::vector<bool> used(count + 1, false);
+    for (std::uint32_t h = 1; h <= count; ++h)
+        if (same(h, h)) origin[h - 1] = h, used[h] = true;
+    for (std::uint32_t h = 1; h <= count; ++h)
+        for (std::uint32_t b = 1; b <= count && origin[h - 1] == 0; ++b)
+            if (!used[b] && same(h, b)) origin[h - 1] = b, used[b] = true;
+    // The base records between the two anchors around each record of his,
+    // (lo, hi): a user renumbered far off is no bound for the records he
+    // passed over.
+    std::vector<std::uint32_t> lo(count + 1, 0), hi(count + 1, count + 1);
+    for (std::uint32_t h = 1, bound = 0; h <= count; ++h) {
+        lo[h] = bound;
+        if (origin[h - 1] != 0) bound = origin[h - 1];
+    }
+    for (std::uint32_t h = count, bound = count + 1; h >= 1; --h) {
+        hi[h] = bound;
+        if (origin[h - 1] != 0) bound = origin[h - 1];
+    }
+    // Between two anchors: his held records left and the base's, paired in
+    // order, as many as can be, the most alike, the nearest.
+    struct TScore {
+        std::uint32_t Pairs = 0, Alike = 0, Far = 0;
+        bool operator<(const TScore& o) const { return std::tie(Pairs, Alike, o.Far) < std::tie(o.Pairs, o.Alike, Far); }
+        bool operator==(const TScore& o) const = default;
+    };
+    for (std::uint32_t from = 1; from <= count;) {
+        std::uint32_t to = from;
+        while (to <= count && origin[to - 1] == 0) ++to;
+        std::vector<std::uint32_t> his, its;
+        for (std::uint32_t h = from; h < to; ++h)
+            if (hereHeld[h]) his.push_back(h);
+        if (from < to)
+            for (std::uint32_t b = lo[from] + 1; b < hi[from]; ++b)
+                if (!used[b] && baseHeld[b]) its.push_back(b);
+        from = to + 1;
+        if (his.empty() || its.empty()) continue;
+        const std::size_t k = his.size(), m = its.size();
+        auto pair = [&](std::size_t i, std::size_t j) {
+            const auto a = record(here, his[i]), b = record(known, its[j]);
+            TScore score{1, 0, his[i] > its[j] ? his[i] - its[j] : its[j] - his[i]};
+            for (std::size_t x = 0; x < a.size(); ++x) score.Alike += a[x] == b[x];
+            return score;
+        };
+        auto plus = [](TScore a, const TScore& b) {
+            a.Pairs += b.Pairs, a.Alike += b.Alike, a.Far += b.Far;
+            return a;
+        };
+        // best[i][j]: the best pairing of his records from i on with the
+        // base's from j on.
+        std::vector<std::vector<TScore>> best(k + 1, std::vector<TScore>(m + 1));
+        for (std::size_t i = k; i-- > 0;)
+            for (std::size_t j = m; j-- > 0;)
+                best[i][j] = std::max({best[i + 1][j], best[i][j + 1], plus(pair(i, j), best[i + 1][j + 1])});
+        for (std::size_t i = 0, j = 0; i < k && j < m;) {
+            if (best[i][j] == plus(pair(i, j), best[i + 1][j + 1])) {
+                origin[his[i] - 1] = its[j], used[its[j]] = true;
+                ++i, ++j;
+            } else if (best[i][j] == best[i + 1][j]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    for (std::uint32_t h = 1; h <= count; ++h)
+        if (origin[h - 1] == 0 && !used[h])
+            origin[h - 1] = h, used[h] = true;
+    return origin;
+}
+
 // Which record of the base each record of the configuration came from, table
-// by table: a record as the base holds it is that record, in its own place
-// first, else where it stood (a list closed up after a deletion, a user
-// renumbered, a module re-addressed); the others stand where they stood
-// (changed, taken or freed in place). The base and the panel are then laid
-// out in the configuration's places.
+// by table (AlignRecords), the records of another table's going with their
+// owner's. The base and the panel are then laid out in the configuration's
+// places.
 void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<const std::uint8_t> panel)
 {
     if (!w.Layout) return;
@@ -344,29 +439,9 @@ void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<c
     const TBytes unknown = w.Unknown;
     for (std::size_t t = 0; t < w.Layout->Tables.size(); ++t) {
         if (!Movable(*w.Layout, t, size)) continue;
-        const TVfhPanelLayoutTable& declared = w.Layout->Tables[t];
-        const TVfhImageTable& table = declared.Table;
-        auto record = [&](std::span<const std::uint8_t> image, std::uint32_t n) {
-            return image.subspan(table.Record(n), table.RecordSize);
-        };
-        auto held = [&](std::span<const std::uint8_t> image, std::uint32_t n) {
-            return declared.Held(record(image, n), n);
-        };
-        auto same = [&](std::uint32_t h, std::uint32_t b) {
-            return held(w.Here, h) && held(known, b) && SameBytes(record(w.Here, h), record(known, b));
-        };
-        std::vector<std::uint32_t> origin(table.Count, 0);
-        std::vector<bool> used(table.Count + 1, false);
-        for (std::uint32_t h = 1; h <= table.Count; ++h)
-            if (same(h, h)) origin[h - 1] = h, used[h] = true;
-        for (std::uint32_t h = 1; h <= table.Count; ++h)
-            for (std::uint32_t b = 1; b <= table.Count && origin[h - 1] == 0; ++b)
-                if (!used[b] && same(h, b)) origin[h - 1] = b, used[b] = true;
+        std::vector<std::uint32_t> origin = AlignRecords(w.Here, known, w.Layout->Tables[t]);
         bool moved = false;
-        for (std::uint32_t h = 1; h <= table.Count; ++h) {
-            if (origin[h - 1] == 0 && !used[h]) origin[h - 1] = h, used[h] = true;
-            moved |= origin[h - 1] != h;
-        }
+        for (std::uint32_t h = 1; h <= origin.size(); ++h) moved |= origin[h - 1] != h;
         if (moved) w.Origin[t] = std::move(origin);
     }
     // A user's name and phones go with him.
