@@ -12,10 +12,12 @@
 //   anchors his other held records and the base's held records left pair in
 //   order, as many as can, the most equal bytes, then the nearest slots,
 //   then the earlier base record. A record still left stands where it stood
-//   while nobody took that place. A record another table's records belong to (a user's name and
-//   phones) takes them along. Each rule below weighs his record against the
-//   base's and the panel's record it came from; one he made (no record left
-//   to come from) is his.
+//   while nobody took that place. A record another table's records belong
+//   to (a user's name and phones, a number's flags) takes them along; a
+//   table of fewer records than its owner's holds one for each of the
+//   owner's first. Each rule below weighs his record against the base's and
+//   the panel's record it came from; one he made (no record left to come
+//   from) is his.
 // - A declared field is one unit (a bit field by its bits, a name or a text
 //   up to its terminator): the technician's value where he changed it
 //   (whether or not the panel did too), the panel's where only the panel
@@ -184,7 +186,8 @@ private:
     static std::int32_t OwnerOf(const TVfhPanelLayout& layout, std::size_t t)
     {
         const TVfhImageTable& owner = layout.Tables[t].Table.RecordSize ? layout.Tables[t].Owner : TVfhImageTable{0, 0, 0};
-        if (owner.RecordSize == 0 || owner.Count == 0 || layout.Tables[t].Table.Count % owner.Count != 0) return -1;
+        const std::uint32_t count = layout.Tables[t].Table.Count;
+        if (owner.RecordSize == 0 || owner.Count == 0 || (count > owner.Count && count % owner.Count != 0)) return -1;
         for (std::size_t o = 0; o < layout.Tables.size(); ++o)
             if (layout.Tables[o].Table.Offset == owner.Offset && layout.Tables[o].Table.Count == owner.Count &&
                 layout.Tables[o].Table.RecordSize == owner.RecordSize && Matched(layout, o))
@@ -248,6 +251,12 @@ private:
             if (origin[h - 1] == 0 && !taken[h])
                 origin[h - 1] = h, taken[h] = true;
     }
+    // How many of table t's records each record of its owner o holds: one
+    // each of the owner's first where t holds fewer.
+    static std::uint32_t PerOwner(const TVfhPanelLayout& layout, std::size_t t, std::size_t o)
+    {
+        return std::max<std::uint32_t>(1, layout.Tables[t].Table.Count / layout.Tables[o].Table.Count);
+    }
     // Where each of his records came from; the base and the panel laid out
     // in his places (a record he made: his own bytes on both).
     void Match(const TVfhPanelLayout& layout)
@@ -276,11 +285,12 @@ private:
         for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti) {
             const std::int32_t o = OwnerOf(layout, ti);
             if (o < 0 || FOrigin[std::size_t(o)].empty()) continue;
-            const std::uint32_t k = layout.Tables[ti].Table.Count / layout.Tables[std::size_t(o)].Table.Count;
+            const std::uint32_t k = PerOwner(layout, ti, std::size_t(o));
             FOrigin[ti].resize(layout.Tables[ti].Table.Count);
             for (std::uint32_t n = 1; n <= FOrigin[ti].size(); ++n) {
                 const std::uint32_t b = FOrigin[std::size_t(o)][(n - 1) / k];
-                FOrigin[ti][n - 1] = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+                const std::uint32_t from = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+                FOrigin[ti][n - 1] = from <= FOrigin[ti].size() ? from : 0;
             }
         }
         FWas = FBase;
@@ -321,8 +331,8 @@ private:
             if (OwnerOf(*FLayout, oi) != std::int32_t(ti)) continue;
             const TVfhPanelLayoutTable& owned = FLayout->Tables[oi];
             if (owned.Table.End() > FHis.size()) continue;
-            const std::uint32_t k = owned.Table.Count / FLayout->Tables[ti].Table.Count;
-            for (std::uint32_t m = (n - 1) * k + 1; m <= n * k; ++m) each(owned, m);
+            const std::uint32_t k = PerOwner(*FLayout, oi, ti);
+            for (std::uint32_t m = (n - 1) * k + 1; m <= n * k && m <= owned.Table.Count; ++m) each(owned, m);
         }
     }
 

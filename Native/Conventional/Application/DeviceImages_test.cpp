@@ -860,6 +860,41 @@ TEST_F(ThreeWayRecords, ARecordMovedAndEditedIsWeighedAgainstTheRecordItCameFrom
     Weigh(numbers, rows);
 }
 
+// The records beside a list belong to its records and go with them, as a
+// user's name does: a number's flags with their number when the list closes
+// up, a phone the panel keeps for its first users alone with its user. The
+// image: three numbers, their flags, four users (in use, rights), the
+// phones of the first two users.
+TEST_F(ThreeWayRecords, TheRecordsBesideAListGoWithTheRecordTheyBelongTo)
+{
+    static constexpr TVfhImageTable kNumbers{0, 2, 3}, kUsers{9, 2, 4};
+    static const TVfhPanelLayout beside{
+        .Tables = {{kNumbers, {"номер", "номера"}, false,
+                    {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld},
+                   {{6, 1, 3}, {"флаги номера", "флаги номеров"}, false, {{VfhImageField::Byte(0), "флаги"}}, nullptr,
+                    kNumbers},
+                   {kUsers, {"пользователь", "пользователи"}, false,
+                    {{VfhImageField::Byte(0)}, {VfhImageField::Byte(1), "права"}}, &UserHeld},
+                   {{17, 2, 2}, {"телефон", "телефоны"}, false,
+                    {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld, kUsers}},
+        .Users = kUsers};
+    const TRow rows[] = {
+        {"number 2 deleted, the list closed up; the keypad changed number 3's flags",
+         {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x01, 0x02, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x01, 0x02, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0x11, 0x11, 0x33, 0x33, 0xFF, 0xFF, 0x01, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         "panel флаги номера 2 (3)",
+         {0x11, 0x11, 0x33, 0x33, 0xFF, 0xFF, 0x01, 0x30, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"user 1 moved to 2; the keypad changed his phone",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0x12, 0x34, 0xFF, 0xFF},
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0x12, 0x99, 0xFF, 0xFF},
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0xFF, 0xFF, 0x12, 0x34},
+         "panel телефон 2 (1)",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0xFF, 0xFF, 0x12, 0x99}},
+    };
+    Weigh(beside, rows);
+}
+
 // Through a file, which carries no code: a user moved to number 2 whose
 // code is the one the panel holds now in his old record is named, since
 // nobody can tell it is still his.

@@ -208,18 +208,21 @@ bool Movable(const TVfhPanelLayout& layout, std::size_t t, std::size_t size)
 }
 
 // The table a table's records belong to (its index, -1: none), and how many
-// of its records each of the owner's holds.
+// of its records each of the owner's holds. A table of fewer records than its
+// owner's holds one for each of the owner's first (the phones of a radio
+// panel's first users).
 std::pair<std::int32_t, std::uint32_t> OwnerOf(const TVfhPanelLayout& layout, std::size_t t, std::size_t size)
 {
     const TVfhPanelLayoutTable& table = layout.Tables[t];
     const TVfhImageTable& owner = table.Owner;
     if (owner.RecordSize == 0 || owner.Count == 0 || table.Table.RecordSize == 0 || table.Table.End() > size ||
-        table.Table.Count % owner.Count != 0 || VfhLayoutRecordOf(layout, table.Table.Offset).first != std::int32_t(t))
+        (table.Table.Count > owner.Count && table.Table.Count % owner.Count != 0) ||
+        VfhLayoutRecordOf(layout, table.Table.Offset).first != std::int32_t(t))
         return {-1, 0};
     for (std::size_t o = 0; o < layout.Tables.size(); ++o)
         if (layout.Tables[o].Table.Offset == owner.Offset && layout.Tables[o].Table.RecordSize == owner.RecordSize &&
             layout.Tables[o].Table.Count == owner.Count && Movable(layout, o, size))
-            return {std::int32_t(o), table.Table.Count / owner.Count};
+            return {std::int32_t(o), std::max<std::uint32_t>(1, table.Table.Count / owner.Count)};
     return {-1, 0};
 }
 
@@ -444,7 +447,7 @@ void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<c
         for (std::uint32_t h = 1; h <= origin.size(); ++h) moved |= origin[h - 1] != h;
         if (moved) w.Origin[t] = std::move(origin);
     }
-    // A user's name and phones go with him.
+    // A user's name and phones go with him, a number's flags with it.
     for (std::size_t t = 0; t < w.Layout->Tables.size(); ++t) {
         const auto [o, k] = OwnerOf(*w.Layout, t, size);
         if (o < 0 || w.Origin[std::size_t(o)].empty()) continue;
@@ -453,7 +456,9 @@ void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<c
         origin.resize(w.Layout->Tables[t].Table.Count);
         for (std::uint32_t n = 1; n <= origin.size(); ++n) {
             const std::uint32_t b = owner[(n - 1) / k];
-            origin[n - 1] = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+            const std::uint32_t from = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+            // One who came from past the table's records had none of it.
+            origin[n - 1] = from <= origin.size() ? from : 0;
         }
     }
     for (std::size_t t = 0; t < w.Origin.size(); ++t) {
@@ -531,7 +536,8 @@ void WeighHeldRecords(TWeighing& w)
         for (std::size_t t = 0; t < w.Layout->Tables.size(); ++t) {
             const auto [o, k] = OwnerOf(*w.Layout, t, here.size());
             if (o != key.first) continue;
-            for (std::uint32_t n = (key.second - 1) * k + 1; n <= key.second * k; ++n) {
+            const std::uint32_t count = w.Layout->Tables[t].Table.Count;
+            for (std::uint32_t n = (key.second - 1) * k + 1; n <= key.second * k && n <= count; ++n) {
                 w.Decided.push_back({std::int32_t(t), n});
                 if (panelKept) w.KeepPanelRecord({std::int32_t(t), n});
             }
