@@ -339,7 +339,13 @@ private:
     void Reckon(const TVfhPanelLayout& layout)
     {
         FLayout = &layout;
-        for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti) {
+        // The records that belong to another's after their owners', which
+        // may decide them whole, wherever the layout lists them.
+        std::vector<std::size_t> order;
+        for (int owned = 0; owned < 2; ++owned)
+            for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti)
+                if ((OwnerOf(layout, ti) >= 0) == (owned == 1)) order.push_back(ti);
+        for (const std::size_t ti : order) {
             const TVfhPanelLayoutTable& t = layout.Tables[ti];
             if (t.Table.RecordSize == 0 || t.Table.End() > FBase.size()) continue;
             for (std::uint32_t n = 1; n <= t.Table.Count; ++n) {

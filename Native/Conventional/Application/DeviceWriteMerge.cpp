@@ -593,8 +593,10 @@ void WeighHeldRecords(TWeighing& w)
                 owned(key, true);
             } else if (!wasHeld && panelHeld && hereHeld) {
                 w.Decided.push_back(key);
-                owned(key, false);
+                // Both took it alike: what belongs to it is weighed field
+                // by field.
                 if (SameBytes(p, b)) continue;
+                owned(key, false);
                 change.Fate = TVfhRecordFate::AddedBoth;
                 fieldsChangedBy(panel);
             } else {
