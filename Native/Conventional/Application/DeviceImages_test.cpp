@@ -895,6 +895,38 @@ TEST_F(ThreeWayRecords, TheRecordsBesideAListGoWithTheRecordTheyBelongTo)
     Weigh(beside, rows);
 }
 
+// A free record the keypad took since, which the configuration fills with a
+// user moved there: his is written over the keypad's newcomer, and the
+// write says so (as taken on both sides), never silently.
+TEST_F(ThreeWayRecords, ARecordEnrolledAtTheKeypadWhereTheConfigurationMovesAnotherIsNamed)
+{
+    const TRow rows[] = {
+        {"user 1 moved to 2, where the keypad enrolled someone",
+         {1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0},
+         {1, 0x12, 0x34, 7, 1, 0x43, 0x21, 1, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0},
+         {0, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0},
+         "added both пользователь 2",
+         {0, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0}},
+    };
+    Weigh(Layout(), rows);
+}
+
+// A user the keypad deleted whom the configuration moved, written back by
+// «Нет»: he takes the code the read knew, not the bytes his free record
+// holds now.
+TEST_F(ThreeWayRecords, AMovedUserTheKeypadFreedIsWrittenBackWithTheCodeTheConfigurationKnows)
+{
+    const TImage base{1, 0x55, 0x66, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    const TImage panel{0, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    // Moved to 2, his code as his old record holds it now.
+    const TImage here{0, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    auto model = ReadThenAgain(base, panel);
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::WriteOver);
+    TImage image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_EQ(image, (TImage{0, 0xFF, 0xFF, 0, 1, 0x55, 0x66, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0}));
+}
+
 // Through a file, which carries no code: a user moved to number 2 whose
 // code is the one the panel holds now in his old record is named, since
 // nobody can tell it is still his.

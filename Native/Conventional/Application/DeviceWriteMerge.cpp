@@ -524,6 +524,33 @@ void WeighRemovedRecords(TWeighing& w, std::span<const std::uint8_t> known, std:
     }
 }
 
+// A free record the keypad took since, into which the configuration puts a
+// record from elsewhere (moved there, or his new one): the write puts his
+// over the keypad's whatever the answer, and says so, as of a record both
+// took. The record his came from is weighed where he put it.
+void WeighFreeRecordsTakenOnBoth(TWeighing& w, std::span<const std::uint8_t> known, std::span<const std::uint8_t> panel)
+{
+    for (std::size_t t = 0; t < w.Origin.size(); ++t) {
+        const std::vector<std::uint32_t>& origin = w.Origin[t];
+        if (origin.empty() || !Movable(*w.Layout, t, w.Here.size())) continue;
+        const TVfhPanelLayoutTable& declared = w.Layout->Tables[t];
+        const TVfhImageTable& table = declared.Table;
+        for (std::uint32_t n = 1; n <= table.Count; ++n) {
+            if (origin[n - 1] == n || std::find(origin.begin(), origin.end(), n) != origin.end()) continue;
+            const TVfhImageField whole = table.Whole(n);
+            auto held = [&](std::span<const std::uint8_t> image) {
+                return declared.Held(image.subspan(whole.Offset, whole.Width), n);
+            };
+            if (held(known) || !held(panel) || !held(w.Here)) continue;
+            TVfhRecordChange change;
+            change.Table = std::int32_t(t);
+            change.Record = n;
+            change.Fate = TVfhRecordFate::AddedBoth;
+            w.Base.Notes.Records.push_back(std::move(change));
+        }
+    }
+}
+
 // Records held or free on one side only are weighed whole: no default ever
 // leaves half of one person's record with another's.
 void WeighHeldRecords(TWeighing& w)
@@ -714,13 +741,12 @@ void ClearFreedRecords(TWeighing& w)
 
 // A user the keypad freed whom the configuration writes back («Нет») takes
 // the code the configuration knows, never the bytes his free record holds
-// now; where the base knows none either, he is written without a code, and
-// named so.
+// now, wherever the configuration moved him; where the base knows none
+// either, he is written without a code, and named so.
 void RestoreFreedUsersCodes(TWeighing& w)
 {
     if (w.Keep || !w.Layout) return;
     for (const TRecordKey& key : w.FreedOnPanel) {
-        if (w.OriginOf(key.first, key.second) != key.second) continue;
         const TVfhPanelLayoutTable& table = w.Layout->Tables[std::size_t(key.first)];
         for (const TVfhImageField& code : CodeFields(*w.Layout, table)) {
             const TVfhImageField at = table.Table.Field(key.second, code);
@@ -794,6 +820,7 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
     MatchRecords(w, known, panel);
     w.Units = WeighUnits(w.Layout, units, w.Here, w.Panel);
     WeighRemovedRecords(w, known, panel);
+    WeighFreeRecordsTakenOnBoth(w, known, panel);
     WeighHeldRecords(w);
     WeighUnknownCodes(w, WeighFields(w));
     std::sort(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),
