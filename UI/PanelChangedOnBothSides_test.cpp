@@ -208,6 +208,30 @@ protected:
                            [&](const char* f) { return message.find(f) != std::string::npos; });
     }
 
+    // GSM numbers 1, 2, ... given the digits listed.
+    TPaneChange Numbers(std::vector<const char*> list) const
+    {
+        return [this, list](TVfhSoCaDevicePane& p) {
+            for (std::size_t i = 0; i < list.size(); ++i) SetNumber(p, std::int32_t(i + 1), list[i]);
+        };
+    }
+    // GSM number 3 deleted, the list closed up behind it (number 4 becomes
+    // number 3).
+    void DeleteThirdNumber(TVfhSoCaDevicePane& p) const
+    {
+        DeleteItem(p, NumberOf(p, 3));
+        if (TObject* fourth = NumberOf(p, 4)) SetAttribute(p, fourth, "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
+    }
+    // The first table of the layout that holds GSM number 4, or -1.
+    std::int32_t FourthNumberTable()
+    {
+        const TChangeBytes three = ImageMade(Numbers({kNumbers[0], kNumbers[1], kNumbers[2]})),
+                           four = ImageMade(Numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}));
+        for (std::size_t i = 0; i < three.size(); ++i)
+            if (three[i] != four[i]) return VfhLayoutRecordOf(*Layout(), std::uint32_t(i)).first;
+        return -1;
+    }
+
     // User 1 deleted in the configuration; his code changed at the keypad.
     TCase DeletedUser() const
     {
@@ -379,28 +403,14 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedFromTheMiddleKeepsTheNextOneThePan
 {
     if (!F().NumberClass) GTEST_SKIP() << F().Name << " has no GSM numbers";
     constexpr const char* kPanelFourth = "89169999404";
-    auto numbers = [this](std::vector<const char*> list) {
-        return [this, list](TVfhSoCaDevicePane& p) {
-            for (std::size_t i = 0; i < list.size(); ++i) SetNumber(p, std::int32_t(i + 1), list[i]);
-        };
-    };
+    const auto numbers = [this](std::vector<const char*> list) { return Numbers(std::move(list)); };
     const TCase c{numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}),
                   [this](TVfhSoCaDevicePane& p) { SetNumber(p, 4, kPanelFourth); },
-                  [this](TVfhSoCaDevicePane& p) {
-                      DeleteItem(p, NumberOf(p, 3));
-                      // The list closes up behind it.
-                      if (TObject* fourth = NumberOf(p, 4))
-                          SetAttribute(p, fourth, "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
-                  }};
+                  [this](TVfhSoCaDevicePane& p) { DeleteThirdNumber(p); }};
     const TChangeBytes expected = ImageMade(numbers({kNumbers[0], kNumbers[1], kPanelFourth}));
-    const TChangeBytes replaced = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}));
     const TVfhPanelLayout* layout = Layout();
     ASSERT_NE(layout, nullptr) << F().Name << " declares no layout";
-    // The first table that holds GSM number 4.
-    std::int32_t table = -1;
-    const TChangeBytes three = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2]}));
-    for (std::size_t i = 0; i < three.size() && table < 0; ++i)
-        if (three[i] != replaced[i]) table = VfhLayoutRecordOf(*layout, std::uint32_t(i)).first;
+    const std::int32_t table = FourthNumberTable();
     ASSERT_GE(table, 0);
     OnBothRoads(c, [&, table](TRoad road, const TRun& run) {
         EXPECT_TRUE(run.Written) << run.Status;
@@ -452,27 +462,15 @@ TEST_P(PanelChangedOnBothSides, ANumberMovedAndEditedIsWeighedAsTheNumberItWas)
     if (!F().NumberClass) GTEST_SKIP() << F().Name << " has no GSM numbers";
     constexpr const char* kPanelFourth = "89169999404";
     constexpr const char* kHereFourth = "89160000444";
-    auto numbers = [this](std::vector<const char*> list) {
-        return [this, list](TVfhSoCaDevicePane& p) {
-            for (std::size_t i = 0; i < list.size(); ++i) SetNumber(p, std::int32_t(i + 1), list[i]);
-        };
-    };
-    const TCase c{numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}),
+    const TCase c{Numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}),
                   [this](TVfhSoCaDevicePane& p) { SetNumber(p, 4, kPanelFourth); },
                   [this](TVfhSoCaDevicePane& p) {
-                      DeleteItem(p, NumberOf(p, 3));
-                      if (TObject* fourth = NumberOf(p, 4))
-                          SetAttribute(p, fourth, "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
+                      DeleteThirdNumber(p);
                       SetNumber(p, 3, kHereFourth);
                   }};
-    const TChangeBytes expected = ImageMade(numbers({kNumbers[0], kNumbers[1], kHereFourth}));
-    const TVfhPanelLayout* layout = Layout();
-    ASSERT_NE(layout, nullptr) << F().Name << " declares no layout";
-    std::int32_t table = -1;
-    const TChangeBytes three = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2]})),
-                       four = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}));
-    for (std::size_t i = 0; i < three.size() && table < 0; ++i)
-        if (three[i] != four[i]) table = VfhLayoutRecordOf(*layout, std::uint32_t(i)).first;
+    const TChangeBytes expected = ImageMade(Numbers({kNumbers[0], kNumbers[1], kHereFourth}));
+    ASSERT_NE(Layout(), nullptr) << F().Name << " declares no layout";
+    const std::int32_t table = FourthNumberTable();
     ASSERT_GE(table, 0);
     OnBothRoads(c, [&, table](TRoad, const TRun& run) {
         EXPECT_TRUE(run.Written) << run.Status;
