@@ -444,7 +444,8 @@ const TVfhPanelLayout& VfhFarrinPanelLayout()
                     &VfhPanelImage::NumberHeld},
                    {GsmFlags, Words::GsmSettings},
                    {SmsAccess, Words::SmsAccessCode, false, {Field(VfhImageField::Code(0, 3), "", TShow::Code)}},
-                   {SmsFlags, Words::SmsNumberSettings, false, VfhPanelImage::SmsFlagFields()},
+                   // A number's switches go with it.
+                   {SmsFlags, Words::SmsNumberSettings, false, VfhPanelImage::SmsFlagFields(), nullptr, SmsNumbers},
                    {Gprs, Words::GprsSettings}},
         .Hidden = {{Users, UserRecord::Code}, {SmsAccess, VfhImageField::Code(0, 3)}},
         .Users = Users,

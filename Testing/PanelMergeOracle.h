@@ -8,11 +8,16 @@
 // - Records are matched by who they are: in a table whose records are held or
 //   free (and which no other table's records belong to), a held record of
 //   his that the base holds byte for byte is that record, in its own place
-//   first, else the first such base record left; the others stand where they
-//   stood. A record another table's records belong to (a user's name and
-//   phones) takes them along. Each rule below weighs his record against the
-//   base's and the panel's record it came from; one he made (no record left
-//   to come from) is his.
+//   first, else the first such base record left (an anchor). Between two
+//   anchors his other held records and the base's held records left pair in
+//   order, as many as can, the most equal bytes, then the nearest slots,
+//   then the earlier base record. A record still left stands where it stood
+//   while nobody took that place. A record another table's records belong
+//   to (a user's name and phones, a number's flags) takes them along; a
+//   table of fewer records than its owner's holds one for each of the
+//   owner's first. Each rule below weighs his record against the base's and
+//   the panel's record it came from; one he made (no record left to come
+//   from) is his.
 // - A declared field is one unit (a bit field by its bits, a name or a text
 //   up to its terminator): the technician's value where he changed it
 //   (whether or not the panel did too), the panel's where only the panel
@@ -30,8 +35,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Native/Conventional/Application/DeviceImages.h"
@@ -177,12 +186,76 @@ private:
     static std::int32_t OwnerOf(const TVfhPanelLayout& layout, std::size_t t)
     {
         const TVfhImageTable& owner = layout.Tables[t].Table.RecordSize ? layout.Tables[t].Owner : TVfhImageTable{0, 0, 0};
-        if (owner.RecordSize == 0 || owner.Count == 0 || layout.Tables[t].Table.Count % owner.Count != 0) return -1;
+        const std::uint32_t count = layout.Tables[t].Table.Count;
+        if (owner.RecordSize == 0 || owner.Count == 0 || (count > owner.Count && count % owner.Count != 0)) return -1;
         for (std::size_t o = 0; o < layout.Tables.size(); ++o)
             if (layout.Tables[o].Table.Offset == owner.Offset && layout.Tables[o].Table.Count == owner.Count &&
                 layout.Tables[o].Table.RecordSize == owner.RecordSize && Matched(layout, o))
                 return std::int32_t(o);
         return -1;
+    }
+    // His records the anchors left, paired with the base's between the same
+    // anchors; then those left in their own places.
+    void Pair(const TVfhPanelLayoutTable& t, std::vector<std::uint32_t>& origin, std::vector<bool>& taken) const
+    {
+        const std::uint32_t count = t.Table.Count;
+        auto held = [&](const TBytes& side, std::uint32_t n) {
+            return t.Held(std::span(side).subspan(t.Table.Record(n), t.Table.RecordSize), n);
+        };
+        const std::vector<std::uint32_t> anchors = origin;
+        // Base record b lies between the two anchors around his record h.
+        auto between = [&](std::uint32_t h, std::uint32_t b) {
+            std::uint32_t before = h - 1, after = h + 1;
+            while (before >= 1 && anchors[before - 1] == 0) --before;
+            while (after <= count && anchors[after - 1] == 0) ++after;
+            return (before == 0 || anchors[before - 1] < b) && (after > count || anchors[after - 1] > b);
+        };
+        for (std::uint32_t first = 1; first <= count; ++first) {
+            if (anchors[first - 1] != 0 || (first > 1 && anchors[first - 2] == 0)) continue;
+            std::vector<std::uint32_t> his, its;
+            for (std::uint32_t h = first; h <= count && anchors[h - 1] == 0; ++h)
+                if (held(FHis, h)) his.push_back(h);
+            for (std::uint32_t b = 1; b <= count; ++b)
+                if (!taken[b] && held(FBase, b) && between(first, b)) its.push_back(b);
+            // The best pairing of his[i..] with its[j..]: pairs, equal bytes,
+            // minus the slots between them.
+            using TScore = std::tuple<int, int, int>;
+            std::map<std::pair<std::size_t, std::size_t>, TScore> memo;
+            auto paired = [&](std::size_t i, std::size_t j) {
+                int equal = 0;
+                for (std::uint32_t x = 0; x < t.Table.RecordSize; ++x)
+                    equal += FHis[t.Table.Record(his[i]) + x] == FBase[t.Table.Record(its[j]) + x];
+                return TScore{1, equal, -std::abs(int(his[i]) - int(its[j]))};
+            };
+            std::function<TScore(std::size_t, std::size_t)> best = [&](std::size_t i, std::size_t j) -> TScore {
+                if (i == his.size() || j == its.size()) return {0, 0, 0};
+                if (auto found = memo.find({i, j}); found != memo.end()) return found->second;
+                const auto [p, e, d] = paired(i, j);
+                const auto [p2, e2, d2] = best(i + 1, j + 1);
+                return memo[{i, j}] = std::max({TScore{p + p2, e + e2, d + d2}, best(i + 1, j), best(i, j + 1)});
+            };
+            for (std::size_t i = 0, j = 0; i < his.size() && j < its.size();) {
+                const auto [p, e, d] = paired(i, j);
+                const auto [p2, e2, d2] = best(i + 1, j + 1);
+                if (TScore{p + p2, e + e2, d + d2} == best(i, j)) {
+                    origin[his[i] - 1] = its[j], taken[its[j]] = true;
+                    ++i, ++j;
+                } else if (best(i + 1, j) == best(i, j)) {
+                    ++i;
+                } else {
+                    ++j;
+                }
+            }
+        }
+        for (std::uint32_t h = 1; h <= count; ++h)
+            if (origin[h - 1] == 0 && !taken[h])
+                origin[h - 1] = h, taken[h] = true;
+    }
+    // How many of table t's records each record of its owner o holds: one
+    // each of the owner's first where t holds fewer.
+    static std::uint32_t PerOwner(const TVfhPanelLayout& layout, std::size_t t, std::size_t o)
+    {
+        return std::max<std::uint32_t>(1, layout.Tables[t].Table.Count / layout.Tables[o].Table.Count);
     }
     // Where each of his records came from; the base and the panel laid out
     // in his places (a record he made: his own bytes on both).
@@ -206,18 +279,18 @@ private:
             for (std::uint32_t h = 1; h <= t.Table.Count; ++h)
                 for (std::uint32_t b = 1; b <= t.Table.Count && origin[h - 1] == 0; ++b)
                     if (!taken[b] && same(h, b)) origin[h - 1] = b, taken[b] = true;
-            for (std::uint32_t h = 1; h <= t.Table.Count; ++h)
-                if (origin[h - 1] == 0 && !taken[h]) origin[h - 1] = h, taken[h] = true;
+            Pair(t, origin, taken);
             FOrigin[ti] = origin;
         }
         for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti) {
             const std::int32_t o = OwnerOf(layout, ti);
             if (o < 0 || FOrigin[std::size_t(o)].empty()) continue;
-            const std::uint32_t k = layout.Tables[ti].Table.Count / layout.Tables[std::size_t(o)].Table.Count;
+            const std::uint32_t k = PerOwner(layout, ti, std::size_t(o));
             FOrigin[ti].resize(layout.Tables[ti].Table.Count);
             for (std::uint32_t n = 1; n <= FOrigin[ti].size(); ++n) {
                 const std::uint32_t b = FOrigin[std::size_t(o)][(n - 1) / k];
-                FOrigin[ti][n - 1] = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+                const std::uint32_t from = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+                FOrigin[ti][n - 1] = from <= FOrigin[ti].size() ? from : 0;
             }
         }
         FWas = FBase;
@@ -258,15 +331,21 @@ private:
             if (OwnerOf(*FLayout, oi) != std::int32_t(ti)) continue;
             const TVfhPanelLayoutTable& owned = FLayout->Tables[oi];
             if (owned.Table.End() > FHis.size()) continue;
-            const std::uint32_t k = owned.Table.Count / FLayout->Tables[ti].Table.Count;
-            for (std::uint32_t m = (n - 1) * k + 1; m <= n * k; ++m) each(owned, m);
+            const std::uint32_t k = PerOwner(*FLayout, oi, ti);
+            for (std::uint32_t m = (n - 1) * k + 1; m <= n * k && m <= owned.Table.Count; ++m) each(owned, m);
         }
     }
 
     void Reckon(const TVfhPanelLayout& layout)
     {
         FLayout = &layout;
-        for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti) {
+        // The records that belong to another's after their owners', which
+        // may decide them whole, wherever the layout lists them.
+        std::vector<std::size_t> order;
+        for (int owned = 0; owned < 2; ++owned)
+            for (std::size_t ti = 0; ti < layout.Tables.size(); ++ti)
+                if ((OwnerOf(layout, ti) >= 0) == (owned == 1)) order.push_back(ti);
+        for (const std::size_t ti : order) {
             const TVfhPanelLayoutTable& t = layout.Tables[ti];
             if (t.Table.RecordSize == 0 || t.Table.End() > FBase.size()) continue;
             for (std::uint32_t n = 1; n <= t.Table.Count; ++n) {

@@ -208,6 +208,30 @@ protected:
                            [&](const char* f) { return message.find(f) != std::string::npos; });
     }
 
+    // GSM numbers 1, 2, ... given the digits listed.
+    TPaneChange Numbers(std::vector<const char*> list) const
+    {
+        return [this, list](TVfhSoCaDevicePane& p) {
+            for (std::size_t i = 0; i < list.size(); ++i) SetNumber(p, std::int32_t(i + 1), list[i]);
+        };
+    }
+    // GSM number 3 deleted, the list closed up behind it (number 4 becomes
+    // number 3).
+    void DeleteThirdNumber(TVfhSoCaDevicePane& p) const
+    {
+        DeleteItem(p, NumberOf(p, 3));
+        if (TObject* fourth = NumberOf(p, 4)) SetAttribute(p, fourth, "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
+    }
+    // The first table of the layout that holds GSM number 4, or -1.
+    std::int32_t FourthNumberTable()
+    {
+        const TChangeBytes three = ImageMade(Numbers({kNumbers[0], kNumbers[1], kNumbers[2]})),
+                           four = ImageMade(Numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}));
+        for (std::size_t i = 0; i < three.size(); ++i)
+            if (three[i] != four[i]) return VfhLayoutRecordOf(*Layout(), std::uint32_t(i)).first;
+        return -1;
+    }
+
     // User 1 deleted in the configuration; his code changed at the keypad.
     TCase DeletedUser() const
     {
@@ -379,28 +403,14 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedFromTheMiddleKeepsTheNextOneThePan
 {
     if (!F().NumberClass) GTEST_SKIP() << F().Name << " has no GSM numbers";
     constexpr const char* kPanelFourth = "89169999404";
-    auto numbers = [this](std::vector<const char*> list) {
-        return [this, list](TVfhSoCaDevicePane& p) {
-            for (std::size_t i = 0; i < list.size(); ++i) SetNumber(p, std::int32_t(i + 1), list[i]);
-        };
-    };
+    const auto numbers = [this](std::vector<const char*> list) { return Numbers(std::move(list)); };
     const TCase c{numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}),
                   [this](TVfhSoCaDevicePane& p) { SetNumber(p, 4, kPanelFourth); },
-                  [this](TVfhSoCaDevicePane& p) {
-                      DeleteItem(p, NumberOf(p, 3));
-                      // The list closes up behind it.
-                      if (TObject* fourth = NumberOf(p, 4))
-                          SetAttribute(p, fourth, "Id", TVfcDataAccessorOrdinal32S::FromValue(3));
-                  }};
+                  [this](TVfhSoCaDevicePane& p) { DeleteThirdNumber(p); }};
     const TChangeBytes expected = ImageMade(numbers({kNumbers[0], kNumbers[1], kPanelFourth}));
-    const TChangeBytes replaced = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}));
     const TVfhPanelLayout* layout = Layout();
     ASSERT_NE(layout, nullptr) << F().Name << " declares no layout";
-    // The first table that holds GSM number 4.
-    std::int32_t table = -1;
-    const TChangeBytes three = ImageMade(numbers({kNumbers[0], kNumbers[1], kNumbers[2]}));
-    for (std::size_t i = 0; i < three.size() && table < 0; ++i)
-        if (three[i] != replaced[i]) table = VfhLayoutRecordOf(*layout, std::uint32_t(i)).first;
+    const std::int32_t table = FourthNumberTable();
     ASSERT_GE(table, 0);
     OnBothRoads(c, [&, table](TRoad road, const TRun& run) {
         EXPECT_TRUE(run.Written) << run.Status;
@@ -434,6 +444,44 @@ TEST_P(PanelChangedOnBothSides, ANumberDeletedFromTheMiddleKeepsTheNextOneThePan
                 EXPECT_EQ(change.Record, 3u);
                 EXPECT_EQ(change.PanelRecord, 4u);
                 named += change.Record == 3 && change.PanelRecord == 4;
+            }
+        for (const TVfhRecordChange& change : run.Notes.Records)
+            EXPECT_NE(change.Table, table) << "GSM number " << change.Record << " weighed whole\n" << run.Message;
+        EXPECT_EQ(named, 1) << run.Message;
+    });
+}
+
+// The same, the technician editing number 4 once it closed up into place 3:
+// it is weighed as number 4, changed on both sides, not as an edit of the
+// number 3 he deleted. After the default answer the panel holds numbers 1
+// and 2 as they were and his number in place 3; the notes name number 4
+// once, by its numbers on both sides, as changed on both, and weigh no
+// number whole (number 3, which the keypad left alone, goes unnamed).
+TEST_P(PanelChangedOnBothSides, ANumberMovedAndEditedIsWeighedAsTheNumberItWas)
+{
+    if (!F().NumberClass) GTEST_SKIP() << F().Name << " has no GSM numbers";
+    constexpr const char* kPanelFourth = "89169999404";
+    constexpr const char* kHereFourth = "89160000444";
+    const TCase c{Numbers({kNumbers[0], kNumbers[1], kNumbers[2], kNumbers[3]}),
+                  [this](TVfhSoCaDevicePane& p) { SetNumber(p, 4, kPanelFourth); },
+                  [this](TVfhSoCaDevicePane& p) {
+                      DeleteThirdNumber(p);
+                      SetNumber(p, 3, kHereFourth);
+                  }};
+    const TChangeBytes expected = ImageMade(Numbers({kNumbers[0], kNumbers[1], kHereFourth}));
+    ASSERT_NE(Layout(), nullptr) << F().Name << " declares no layout";
+    const std::int32_t table = FourthNumberTable();
+    ASSERT_GE(table, 0);
+    OnBothRoads(c, [&, table](TRoad, const TRun& run) {
+        EXPECT_TRUE(run.Written) << run.Status;
+        EXPECT_EQ(TDeviceRoad::ImageChanges(expected, run.After), "") << run.Message;
+        int named = 0;
+        for (const TVfhPanelChange& change : run.Notes.PanelChanges)
+            if (change.Table == table) {
+                EXPECT_EQ(change.Record, 3u);
+                EXPECT_EQ(change.PanelRecord, 4u);
+                EXPECT_TRUE(change.ChangedHere);
+                ++named;
             }
         for (const TVfhRecordChange& change : run.Notes.Records)
             EXPECT_NE(change.Table, table) << "GSM number " << change.Record << " weighed whole\n" << run.Message;

@@ -552,9 +552,10 @@ public:
     }
 
     // A model read from panel A, then connected again for a write over `panel`.
-    std::unique_ptr<TVfhNativeDevice> ReadThenAgain(const TImage& base, const TImage& panel)
+    std::unique_ptr<TVfhNativeDevice> ReadThenAgain(const TImage& base, const TImage& panel,
+                                                    const TVfhPanelLayout& layout = Layout())
     {
-        VfhRegisterPanelLayout(48, &Layout());
+        VfhRegisterPanelLayout(48, &layout);
         auto model = NewModel();
         VfhDevicePanelConnected(model.get(), A);
         model->ImageBase().LooksAtPanel = true;
@@ -576,6 +577,46 @@ public:
         VfhDeviceImageReadForWrite(model.get(), panel);
         return model;
     }
+    // A write weighed over a panel changed since the read: what it names (a
+    // field the panel changed, "both" where the technician changed it too,
+    // by its number in the configuration and the panel's where it moved; a
+    // record by its fate), and what «Да» writes.
+    struct TRow {
+        const char* Name;
+        TImage Base, Panel, Here;
+        std::string Named;
+        TImage Kept;
+    };
+    void Weigh(const TVfhPanelLayout& layout, std::span<const TRow> rows)
+    {
+        for (const TRow& row : rows) {
+            SCOPED_TRACE(row.Name);
+            auto model = ReadThenAgain(row.Base, row.Panel, layout);
+            TImage image = row.Here;
+            const std::vector<TVfhImageUnit> written{{0, std::uint32_t(row.Here.size()), 0xFF}};
+            VfhDeviceWeighWrite(model.get(), image, written);
+            const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(model.get());
+            std::string named;
+            auto add = [&](std::string what, std::int32_t table, std::uint32_t record, std::uint32_t panelRecord) {
+                named += (named.empty() ? "" : "; ") + what + " " + layout.Tables[std::size_t(table)].Words.One + " " +
+                         std::to_string(record) + (panelRecord ? " (" + std::to_string(panelRecord) + ")" : "");
+            };
+            for (const TVfhPanelChange& c : notes.PanelChanges)
+                add(c.ChangedHere ? "both" : "panel", c.Table, c.Record, c.PanelRecord);
+            for (const TVfhRecordChange& r : notes.Records)
+                add(r.Fate == TVfhRecordFate::RemovedHere  ? "removed here"
+                    : r.Fate == TVfhRecordFate::AddedBoth  ? "added both"
+                    : r.Fate == TVfhRecordFate::AddedOnPanel ? "added on panel"
+                                                             : "removed on panel",
+                    r.Table, r.Record, r.PanelRecord);
+            EXPECT_EQ(named, row.Named);
+            VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+            image = row.Here;
+            VfhDeviceWeighWrite(model.get(), image, written);
+            EXPECT_EQ(image, row.Kept);
+        }
+    }
+
     // The users' codes unknown, as a file carries them.
     const TImage CodesUnknown{0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     // The units a generation writes through: every field, the numbers as one fill.
@@ -764,6 +805,126 @@ TEST_F(ThreeWayRecords, ARemovalFromTheMiddleOfAListRemovesThatRecordOnly)
     EXPECT_EQ(notes.Records[0].Fields[0].Panel, (TImage{0x44, 0x44}));
     EXPECT_TRUE(notes.PanelChanges.empty());
     EXPECT_EQ(image, here) << "the removal stands whatever the answer";
+}
+
+// A record the technician both moved (a list closed up behind a deletion)
+// and edited is weighed against the record it came from, as a diff lines
+// two lists up: an edited number between two numbers he left as they were
+// pairs with a number of the base between the same two, the most alike
+// where two could be his, the nearer where they are as alike. Each row: the
+// five numbers of the base, of the panel now and of the configuration.
+TEST_F(ThreeWayRecords, ARecordMovedAndEditedIsWeighedAgainstTheRecordItCameFrom)
+{
+    static const TVfhPanelLayout numbers{
+        .Tables = {{{0, 2, 5}, {"номер", "номера"}, false,
+                    {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld}}};
+    const TImage base{0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x44, 0x44, 0x55, 0x55};
+    const TRow rows[] = {
+        {"number 3 deleted, number 5 (now 4) edited; the keypad changed number 5",
+         base,
+         {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x44, 0x44, 0x59, 0x59},
+         {0x11, 0x11, 0x22, 0x22, 0x44, 0x44, 0x55, 0x56, 0xFF, 0xFF},
+         "both номер 4 (5)",
+         {0x11, 0x11, 0x22, 0x22, 0x44, 0x44, 0x55, 0x56, 0xFF, 0xFF}},
+        {"number 3 deleted, number 4 (now 3) edited; the keypad changed numbers 3 and 4",
+         base,
+         {0x11, 0x11, 0x22, 0x22, 0x39, 0x39, 0x49, 0x49, 0x55, 0x55},
+         {0x11, 0x11, 0x22, 0x22, 0x44, 0x46, 0x55, 0x55, 0xFF, 0xFF},
+         "both номер 3 (4); removed here номер 3",
+         {0x11, 0x11, 0x22, 0x22, 0x44, 0x46, 0x55, 0x55, 0xFF, 0xFF}},
+        {"number 2 deleted, one appended; the keypad changed number 3",
+         {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0x11, 0x11, 0x22, 0x22, 0x39, 0x39, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0x11, 0x11, 0x33, 0x33, 0x77, 0x77, 0xFF, 0xFF, 0xFF, 0xFF},
+         "panel номер 2 (3)",
+         {0x11, 0x11, 0x39, 0x39, 0x77, 0x77, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"number 2 edited in its place; the keypad changed number 3",
+         base,
+         {0x11, 0x11, 0x22, 0x22, 0x39, 0x39, 0x44, 0x44, 0x55, 0x55},
+         {0x11, 0x11, 0x22, 0x26, 0x33, 0x33, 0x44, 0x44, 0x55, 0x55},
+         "panel номер 3",
+         {0x11, 0x11, 0x22, 0x26, 0x39, 0x39, 0x44, 0x44, 0x55, 0x55}},
+        {"number 2 or 3 deleted and the other edited: the one more alike was edited",
+         base,
+         {0x11, 0x11, 0x29, 0x29, 0x39, 0x39, 0x44, 0x44, 0x55, 0x55},
+         {0x11, 0x11, 0x33, 0x3A, 0x44, 0x44, 0x55, 0x55, 0xFF, 0xFF},
+         "both номер 2 (3); removed here номер 2",
+         {0x11, 0x11, 0x33, 0x3A, 0x44, 0x44, 0x55, 0x55, 0xFF, 0xFF}},
+        {"number 2 or 3 deleted and the other edited, as alike: the nearer was edited",
+         base,
+         {0x11, 0x11, 0x29, 0x29, 0x39, 0x39, 0x44, 0x44, 0x55, 0x55},
+         {0x11, 0x11, 0x99, 0x99, 0x44, 0x44, 0x55, 0x55, 0xFF, 0xFF},
+         "both номер 2; removed here номер 3",
+         {0x11, 0x11, 0x99, 0x99, 0x44, 0x44, 0x55, 0x55, 0xFF, 0xFF}},
+    };
+    Weigh(numbers, rows);
+}
+
+// The records beside a list belong to its records and go with them, as a
+// user's name does: a number's flags with their number when the list closes
+// up, a phone the panel keeps for its first users alone with its user. The
+// image: three numbers, their flags, four users (in use, rights), the
+// phones of the first two users.
+TEST_F(ThreeWayRecords, TheRecordsBesideAListGoWithTheRecordTheyBelongTo)
+{
+    static constexpr TVfhImageTable kNumbers{0, 2, 3}, kUsers{9, 2, 4};
+    static const TVfhPanelLayout beside{
+        .Tables = {{kNumbers, {"номер", "номера"}, false,
+                    {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld},
+                   {{6, 1, 3}, {"флаги номера", "флаги номеров"}, false, {{VfhImageField::Byte(0), "флаги"}}, nullptr,
+                    kNumbers},
+                   {kUsers, {"пользователь", "пользователи"}, false,
+                    {{VfhImageField::Byte(0)}, {VfhImageField::Byte(1), "права"}}, &UserHeld},
+                   {{17, 2, 2}, {"телефон", "телефоны"}, false,
+                    {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld, kUsers}},
+        .Users = kUsers};
+    const TRow rows[] = {
+        {"number 2 deleted, the list closed up; the keypad changed number 3's flags",
+         {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x01, 0x02, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x01, 0x02, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0x11, 0x11, 0x33, 0x33, 0xFF, 0xFF, 0x01, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+         "panel флаги номера 2 (3)",
+         {0x11, 0x11, 0x33, 0x33, 0xFF, 0xFF, 0x01, 0x30, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"user 1 moved to 2; the keypad changed his phone",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0x12, 0x34, 0xFF, 0xFF},
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0x12, 0x99, 0xFF, 0xFF},
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0xFF, 0xFF, 0x12, 0x34},
+         "panel телефон 2 (1)",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 1, 7, 0, 0, 0, 0, 0xFF, 0xFF, 0x12, 0x99}},
+    };
+    Weigh(beside, rows);
+}
+
+// A free record the keypad took since, which the configuration fills with a
+// user moved there: his is written over the keypad's newcomer, and the
+// write says so (as taken on both sides), never silently.
+TEST_F(ThreeWayRecords, ARecordEnrolledAtTheKeypadWhereTheConfigurationMovesAnotherIsNamed)
+{
+    const TRow rows[] = {
+        {"user 1 moved to 2, where the keypad enrolled someone",
+         {1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0},
+         {1, 0x12, 0x34, 7, 1, 0x43, 0x21, 1, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0},
+         {0, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0},
+         "added both пользователь 2",
+         {0, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0}},
+    };
+    Weigh(Layout(), rows);
+}
+
+// A user the keypad deleted whom the configuration moved, written back by
+// «Нет»: he takes the code the read knew, not the bytes his free record
+// holds now.
+TEST_F(ThreeWayRecords, AMovedUserTheKeypadFreedIsWrittenBackWithTheCodeTheConfigurationKnows)
+{
+    const TImage base{1, 0x55, 0x66, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    const TImage panel{0, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    // Moved to 2, his code as his old record holds it now.
+    const TImage here{0, 0xFF, 0xFF, 0, 1, 0x12, 0x34, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    auto model = ReadThenAgain(base, panel);
+    VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::WriteOver);
+    TImage image = here;
+    VfhDeviceWeighWrite(model.get(), image, Written);
+    EXPECT_EQ(image, (TImage{0, 0xFF, 0xFF, 0, 1, 0x55, 0x66, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0}));
 }
 
 // Through a file, which carries no code: a user moved to number 2 whose

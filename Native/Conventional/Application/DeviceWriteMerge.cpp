@@ -6,6 +6,7 @@
 #include "Native/Conventional/Application/DeviceWriteMerge.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -207,18 +208,21 @@ bool Movable(const TVfhPanelLayout& layout, std::size_t t, std::size_t size)
 }
 
 // The table a table's records belong to (its index, -1: none), and how many
-// of its records each of the owner's holds.
+// of its records each of the owner's holds. A table of fewer records than its
+// owner's holds one for each of the owner's first (the phones of a radio
+// panel's first users).
 std::pair<std::int32_t, std::uint32_t> OwnerOf(const TVfhPanelLayout& layout, std::size_t t, std::size_t size)
 {
     const TVfhPanelLayoutTable& table = layout.Tables[t];
     const TVfhImageTable& owner = table.Owner;
     if (owner.RecordSize == 0 || owner.Count == 0 || table.Table.RecordSize == 0 || table.Table.End() > size ||
-        table.Table.Count % owner.Count != 0 || VfhLayoutRecordOf(layout, table.Table.Offset).first != std::int32_t(t))
+        (table.Table.Count > owner.Count && table.Table.Count % owner.Count != 0) ||
+        VfhLayoutRecordOf(layout, table.Table.Offset).first != std::int32_t(t))
         return {-1, 0};
     for (std::size_t o = 0; o < layout.Tables.size(); ++o)
         if (layout.Tables[o].Table.Offset == owner.Offset && layout.Tables[o].Table.RecordSize == owner.RecordSize &&
             layout.Tables[o].Table.Count == owner.Count && Movable(layout, o, size))
-            return {std::int32_t(o), table.Table.Count / owner.Count};
+            return {std::int32_t(o), std::max<std::uint32_t>(1, table.Table.Count / owner.Count)};
     return {-1, 0};
 }
 
@@ -330,12 +334,106 @@ struct TWeighing {
     }
 };
 
+// Where the configuration's records of one table came from, as a diff
+// lines two versions of a list up: first the records it holds as the base
+// held them (anchors), each in its own place first, else the first such
+// base record left; then, between two anchors, each record he edited pairs
+// in order with a held base record left between the same anchors (a list
+// closed up after a deletion, and the record behind it edited), the most
+// alike where there are more of those than of his, the nearer to his slot
+// where two are as alike; then a record left takes the base's in its own
+// slot while nobody took that. Anything else is his own (0).
+std::vector<std::uint32_t> AlignRecords(std::span<const std::uint8_t> here, std::span<const std::uint8_t> known,
+                                        const TVfhPanelLayoutTable& declared)
+{
+    const TVfhImageTable& table = declared.Table;
+    const std::uint32_t count = table.Count;
+    auto record = [&](std::span<const std::uint8_t> image, std::uint32_t n) {
+        return image.subspan(table.Record(n), table.RecordSize);
+    };
+    std::vector<bool> hereHeld(count + 1, false), baseHeld(count + 1, false);
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        hereHeld[n] = declared.Held(record(here, n), n);
+        baseHeld[n] = declared.Held(record(known, n), n);
+    }
+    auto same = [&](std::uint32_t h, std::uint32_t b) {
+        return hereHeld[h] && baseHeld[b] && SameBytes(record(here, h), record(known, b));
+    };
+    std::vector<std::uint32_t> origin(count, 0);
+    std::vector<bool> used(count + 1, false);
+    for (std::uint32_t h = 1; h <= count; ++h)
+        if (same(h, h)) origin[h - 1] = h, used[h] = true;
+    for (std::uint32_t h = 1; h <= count; ++h)
+        for (std::uint32_t b = 1; b <= count && origin[h - 1] == 0; ++b)
+            if (!used[b] && same(h, b)) origin[h - 1] = b, used[b] = true;
+    // The base records between the two anchors around each record of his,
+    // (lo, hi): a user renumbered far off is no bound for the records he
+    // passed over.
+    std::vector<std::uint32_t> lo(count + 1, 0), hi(count + 1, count + 1);
+    for (std::uint32_t h = 1, bound = 0; h <= count; ++h) {
+        lo[h] = bound;
+        if (origin[h - 1] != 0) bound = origin[h - 1];
+    }
+    for (std::uint32_t h = count, bound = count + 1; h >= 1; --h) {
+        hi[h] = bound;
+        if (origin[h - 1] != 0) bound = origin[h - 1];
+    }
+    // Between two anchors: his held records left and the base's, paired in
+    // order, as many as can be, the most alike, the nearest.
+    struct TScore {
+        std::uint32_t Pairs = 0, Alike = 0, Far = 0;
+        bool operator<(const TScore& o) const { return std::tie(Pairs, Alike, o.Far) < std::tie(o.Pairs, o.Alike, Far); }
+        bool operator==(const TScore& o) const = default;
+    };
+    for (std::uint32_t from = 1; from <= count;) {
+        std::uint32_t to = from;
+        while (to <= count && origin[to - 1] == 0) ++to;
+        std::vector<std::uint32_t> his, its;
+        for (std::uint32_t h = from; h < to; ++h)
+            if (hereHeld[h]) his.push_back(h);
+        if (from < to)
+            for (std::uint32_t b = lo[from] + 1; b < hi[from]; ++b)
+                if (!used[b] && baseHeld[b]) its.push_back(b);
+        from = to + 1;
+        if (his.empty() || its.empty()) continue;
+        const std::size_t k = his.size(), m = its.size();
+        auto pair = [&](std::size_t i, std::size_t j) {
+            const auto a = record(here, his[i]), b = record(known, its[j]);
+            TScore score{1, 0, his[i] > its[j] ? his[i] - its[j] : its[j] - his[i]};
+            for (std::size_t x = 0; x < a.size(); ++x) score.Alike += a[x] == b[x];
+            return score;
+        };
+        auto plus = [](TScore a, const TScore& b) {
+            a.Pairs += b.Pairs, a.Alike += b.Alike, a.Far += b.Far;
+            return a;
+        };
+        // best[i][j]: the best pairing of his records from i on with the
+        // base's from j on.
+        std::vector<std::vector<TScore>> best(k + 1, std::vector<TScore>(m + 1));
+        for (std::size_t i = k; i-- > 0;)
+            for (std::size_t j = m; j-- > 0;)
+                best[i][j] = std::max({best[i + 1][j], best[i][j + 1], plus(pair(i, j), best[i + 1][j + 1])});
+        for (std::size_t i = 0, j = 0; i < k && j < m;) {
+            if (best[i][j] == plus(pair(i, j), best[i + 1][j + 1])) {
+                origin[his[i] - 1] = its[j], used[its[j]] = true;
+                ++i, ++j;
+            } else if (best[i][j] == best[i + 1][j]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    for (std::uint32_t h = 1; h <= count; ++h)
+        if (origin[h - 1] == 0 && !used[h])
+            origin[h - 1] = h, used[h] = true;
+    return origin;
+}
+
 // Which record of the base each record of the configuration came from, table
-// by table: a record as the base holds it is that record, in its own place
-// first, else where it stood (a list closed up after a deletion, a user
-// renumbered, a module re-addressed); the others stand where they stood
-// (changed, taken or freed in place). The base and the panel are then laid
-// out in the configuration's places.
+// by table (AlignRecords), the records of another table's going with their
+// owner's. The base and the panel are then laid out in the configuration's
+// places.
 void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<const std::uint8_t> panel)
 {
     if (!w.Layout) return;
@@ -344,32 +442,12 @@ void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<c
     const TBytes unknown = w.Unknown;
     for (std::size_t t = 0; t < w.Layout->Tables.size(); ++t) {
         if (!Movable(*w.Layout, t, size)) continue;
-        const TVfhPanelLayoutTable& declared = w.Layout->Tables[t];
-        const TVfhImageTable& table = declared.Table;
-        auto record = [&](std::span<const std::uint8_t> image, std::uint32_t n) {
-            return image.subspan(table.Record(n), table.RecordSize);
-        };
-        auto held = [&](std::span<const std::uint8_t> image, std::uint32_t n) {
-            return declared.Held(record(image, n), n);
-        };
-        auto same = [&](std::uint32_t h, std::uint32_t b) {
-            return held(w.Here, h) && held(known, b) && SameBytes(record(w.Here, h), record(known, b));
-        };
-        std::vector<std::uint32_t> origin(table.Count, 0);
-        std::vector<bool> used(table.Count + 1, false);
-        for (std::uint32_t h = 1; h <= table.Count; ++h)
-            if (same(h, h)) origin[h - 1] = h, used[h] = true;
-        for (std::uint32_t h = 1; h <= table.Count; ++h)
-            for (std::uint32_t b = 1; b <= table.Count && origin[h - 1] == 0; ++b)
-                if (!used[b] && same(h, b)) origin[h - 1] = b, used[b] = true;
+        std::vector<std::uint32_t> origin = AlignRecords(w.Here, known, w.Layout->Tables[t]);
         bool moved = false;
-        for (std::uint32_t h = 1; h <= table.Count; ++h) {
-            if (origin[h - 1] == 0 && !used[h]) origin[h - 1] = h, used[h] = true;
-            moved |= origin[h - 1] != h;
-        }
+        for (std::uint32_t h = 1; h <= origin.size(); ++h) moved |= origin[h - 1] != h;
         if (moved) w.Origin[t] = std::move(origin);
     }
-    // A user's name and phones go with him.
+    // A user's name and phones go with him, a number's flags with it.
     for (std::size_t t = 0; t < w.Layout->Tables.size(); ++t) {
         const auto [o, k] = OwnerOf(*w.Layout, t, size);
         if (o < 0 || w.Origin[std::size_t(o)].empty()) continue;
@@ -378,7 +456,9 @@ void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<c
         origin.resize(w.Layout->Tables[t].Table.Count);
         for (std::uint32_t n = 1; n <= origin.size(); ++n) {
             const std::uint32_t b = owner[(n - 1) / k];
-            origin[n - 1] = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+            const std::uint32_t from = b == 0 ? 0 : (b - 1) * k + (n - 1) % k + 1;
+            // One who came from past the table's records had none of it.
+            origin[n - 1] = from <= origin.size() ? from : 0;
         }
     }
     for (std::size_t t = 0; t < w.Origin.size(); ++t) {
@@ -444,6 +524,33 @@ void WeighRemovedRecords(TWeighing& w, std::span<const std::uint8_t> known, std:
     }
 }
 
+// A free record the keypad took since, into which the configuration puts a
+// record from elsewhere (moved there, or his new one): the write puts his
+// over the keypad's whatever the answer, and says so, as of a record both
+// took. The record his came from is weighed where he put it.
+void WeighFreeRecordsTakenOnBoth(TWeighing& w, std::span<const std::uint8_t> known, std::span<const std::uint8_t> panel)
+{
+    for (std::size_t t = 0; t < w.Origin.size(); ++t) {
+        const std::vector<std::uint32_t>& origin = w.Origin[t];
+        if (origin.empty() || !Movable(*w.Layout, t, w.Here.size())) continue;
+        const TVfhPanelLayoutTable& declared = w.Layout->Tables[t];
+        const TVfhImageTable& table = declared.Table;
+        for (std::uint32_t n = 1; n <= table.Count; ++n) {
+            if (origin[n - 1] == n || std::find(origin.begin(), origin.end(), n) != origin.end()) continue;
+            const TVfhImageField whole = table.Whole(n);
+            auto held = [&](std::span<const std::uint8_t> image) {
+                return declared.Held(image.subspan(whole.Offset, whole.Width), n);
+            };
+            if (held(known) || !held(panel) || !held(w.Here)) continue;
+            TVfhRecordChange change;
+            change.Table = std::int32_t(t);
+            change.Record = n;
+            change.Fate = TVfhRecordFate::AddedBoth;
+            w.Base.Notes.Records.push_back(std::move(change));
+        }
+    }
+}
+
 // Records held or free on one side only are weighed whole: no default ever
 // leaves half of one person's record with another's.
 void WeighHeldRecords(TWeighing& w)
@@ -456,7 +563,8 @@ void WeighHeldRecords(TWeighing& w)
         for (std::size_t t = 0; t < w.Layout->Tables.size(); ++t) {
             const auto [o, k] = OwnerOf(*w.Layout, t, here.size());
             if (o != key.first) continue;
-            for (std::uint32_t n = (key.second - 1) * k + 1; n <= key.second * k; ++n) {
+            const std::uint32_t count = w.Layout->Tables[t].Table.Count;
+            for (std::uint32_t n = (key.second - 1) * k + 1; n <= key.second * k && n <= count; ++n) {
                 w.Decided.push_back({std::int32_t(t), n});
                 if (panelKept) w.KeepPanelRecord({std::int32_t(t), n});
             }
@@ -512,8 +620,10 @@ void WeighHeldRecords(TWeighing& w)
                 owned(key, true);
             } else if (!wasHeld && panelHeld && hereHeld) {
                 w.Decided.push_back(key);
-                owned(key, false);
+                // Both took it alike: what belongs to it is weighed field
+                // by field.
                 if (SameBytes(p, b)) continue;
+                owned(key, false);
                 change.Fate = TVfhRecordFate::AddedBoth;
                 fieldsChangedBy(panel);
             } else {
@@ -631,13 +741,12 @@ void ClearFreedRecords(TWeighing& w)
 
 // A user the keypad freed whom the configuration writes back («Нет») takes
 // the code the configuration knows, never the bytes his free record holds
-// now; where the base knows none either, he is written without a code, and
-// named so.
+// now, wherever the configuration moved him; where the base knows none
+// either, he is written without a code, and named so.
 void RestoreFreedUsersCodes(TWeighing& w)
 {
     if (w.Keep || !w.Layout) return;
     for (const TRecordKey& key : w.FreedOnPanel) {
-        if (w.OriginOf(key.first, key.second) != key.second) continue;
         const TVfhPanelLayoutTable& table = w.Layout->Tables[std::size_t(key.first)];
         for (const TVfhImageField& code : CodeFields(*w.Layout, table)) {
             const TVfhImageField at = table.Table.Field(key.second, code);
@@ -711,6 +820,7 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
     MatchRecords(w, known, panel);
     w.Units = WeighUnits(w.Layout, units, w.Here, w.Panel);
     WeighRemovedRecords(w, known, panel);
+    WeighFreeRecordsTakenOnBoth(w, known, panel);
     WeighHeldRecords(w);
     WeighUnknownCodes(w, WeighFields(w));
     std::sort(base->Notes.PanelChanges.begin(), base->Notes.PanelChanges.end(),

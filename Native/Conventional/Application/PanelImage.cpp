@@ -276,10 +276,16 @@ TVfhPanelLayout PanelLayout(const TPanelImageMap& m,
     namespace C = CommunicatorBlock;
     const auto names = NameFields(NameField);
     const auto module = ModuleFields(ModuleRecord::Present, false);
+    // The SMS numbers' switches go with their numbers, as the first
+    // communicator block holds them (a write fills both alike).
+    const TVfhImageTable smsNumbers =
+        m.Communicators.Count == 0
+            ? TVfhImageTable{0, 0, 0}
+            : TVfhImageTable{m.Communicators.Record(1) + C::SmsNumbers.Offset, C::SmsNumbers.RecordSize, C::SmsNumbers.Count};
     TVfhPanelLayout layout;
     layout.Tables = {
         // The SMS numbers' switches before the header, which holds them.
-        {SmsNumberFlags, W::SmsNumberSettings, false, SmsFlagFields()},
+        {SmsNumberFlags, W::SmsNumberSettings, false, SmsFlagFields(), nullptr, smsNumbers},
         {m.Header, W::PanelSettings},
         {m.Zones, W::Zone, false, ZoneFields()},
         {m.Groups, W::Group, false, GroupFields(GroupRecord::Masters)},

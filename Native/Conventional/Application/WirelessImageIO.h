@@ -1445,8 +1445,9 @@ inline TVfhPanelLayout PanelLayout(const TImageLayout& layout,
         Field(VfhImageField::Set(1, keypads.RecordSize - 2), "разделы"),
         Field(VfhImageField::Byte(keypads.RecordSize - 1), "время индикации", TShow::Number, "с")};
     TVfhPanelLayout named{
-        // The users' phones' switches before the header, which holds them.
-        .Tables = {{Header::UserPhoneFlags, Words::UserPhoneSettings, false, P::SmsFlagFields()},
+        // The users' phones' switches before the header, which holds them;
+        // they go with their users, as the phones do.
+        .Tables = {{Header::UserPhoneFlags, Words::UserPhoneSettings, false, P::SmsFlagFields(), nullptr, layout.Users},
                    {layout.Header, Words::PanelSettings},
                    {layout.Zones, Words::Zone, false, P::ZoneFields()},
                    {layout.Groups, Words::Group, false,
