@@ -22,7 +22,11 @@
 // number set, a user in use, a device in its slot) is the base's record it
 // holds as the base held it, in its own place first, else wherever it stood
 // (a list closed up after a deletion, a user renumbered, a module
-// re-addressed); the others stand where they stood. Each configuration
+// re-addressed); a record the technician edited, between two such records,
+// is the base's record left between the same two (the most alike, then the
+// nearest), as a diff lines up two versions of a list; the others stand
+// where they stood. What belongs to a record (a user's name and phones, a
+// number's flags) goes with it. Each configuration
 // record is weighed against the base's and the panel's record it came from,
 // and written where the configuration puts it:
 // - a declared field is one unit (a bit field by its bits, a name or a text
