@@ -817,7 +817,9 @@ TEST_F(ThreeWayRecords, ARecordMovedAndEditedIsWeighedAgainstTheRecordItCameFrom
 {
     static const TVfhPanelLayout numbers{
         .Tables = {{{0, 2, 5}, {"номер", "номера"}, false,
-                    {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld}}};
+                    {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld}},
+        .Hidden = {},
+        .Users = {}};
     const TImage base{0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x44, 0x44, 0x55, 0x55};
     const TRow rows[] = {
         {"number 3 deleted, number 5 (now 4) edited; the keypad changed number 5",
@@ -877,6 +879,7 @@ TEST_F(ThreeWayRecords, TheRecordsBesideAListGoWithTheRecordTheyBelongTo)
                     {{VfhImageField::Byte(0)}, {VfhImageField::Byte(1), "права"}}, &UserHeld},
                    {{17, 2, 2}, {"телефон", "телефоны"}, false,
                     {{VfhImageField::Phone(0, 2), "", TVfhFieldShow::Phone}}, &NumberHeld, kUsers}},
+        .Hidden = {},
         .Users = kUsers};
     const TRow rows[] = {
         {"number 2 deleted, the list closed up; the keypad changed number 3's flags",
