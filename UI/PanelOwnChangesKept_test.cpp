@@ -417,6 +417,13 @@ TEST_P(PanelOwnChangesKept, AUserRenumberedInAPaneFromAFileTakesHisOwnCode)
 // the panel changed it (a record removed or taken at the panel: the whole
 // record the panel's).
 //   VEK_PANEL_CHANGES_SEEDS=200 [VEK_PANEL_CHANGES_FIRST=1] VekWorkbenchUI_tests --gtest_filter='*PanelOwnChangesKept*Random*'
+// Seeds that once found a fault, run with the first few in every run.
+const std::vector<TRandomRoadFoundBy> kChangesFoundBy = {
+    {81, 18,
+     "a new zone's form, its free numbers recomputed with their first range gone, threw \"Node with specified key "
+     "already exists\""},
+};
+
 TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
 {
     const std::int64_t first = RandomRoadEnvironment("VEK_PANEL_CHANGES_FIRST", 1);
@@ -431,7 +438,7 @@ TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
     // Bytes only he changed, only the panel changed, both changed; bits
     // judged by a declared field, judged elsewhere, left to either side.
     std::size_t his = 0, its = 0, both = 0, declared = 0, judged = 0, either = 0;
-    for (std::int64_t seed = first; seed < first + seeds; ++seed) {
+    for (const std::int64_t seed : TRandomRoadSeeds{first, seeds}.Of(F().Type, kChangesFoundBy)) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Drop();
         // The base, and the panel changed at its keypad over it.

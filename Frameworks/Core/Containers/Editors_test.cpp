@@ -278,24 +278,34 @@ TEST(EditorIntegerLine, ItemHandlersAreRemovedPerSubscriber)
     EXPECT_EQ(b.LineItems.size(), 1u);
 }
 
-TEST(EditorIntegerLine, MovingOntoATakenLowRaisesAndKeepsTheItems)
+TEST(EditorIntegerLine, AssigningALineThatLostItsFirstIntervalMovesTheItems)
 {
     auto editor = Hold(new TVfcEditorIntegerLine());
     editor->Line.AddInterval(1, 2);
     editor->Line.AddInterval(5, 6);
-    // Assign changes interval 0 to 5..5 while interval 1 still starts at 5.
+    editor->Line.AddInterval(9, 9);
+    // Each interval's low end is one another still held before the assign:
+    // the first's 5 the second's, the second's 9 the third's.
     TVfcIntegerLine source;
     source.Init(0, 100);
     source.AddInterval(5, 5);
-    source.AddInterval(8, 9);
-    try {
-        editor->Line.Assign(source);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Node with specified key already exists");
-    }
-    EXPECT_EQ(editor->Items().NodeCount(), 2);
-    // Everything still tears down cleanly (the sanitizers watch the tags).
+    source.AddInterval(9, 12);
+    editor->Line.Assign(source);
+    ASSERT_EQ(editor->Items().NodeCount(), 2);
+    ASSERT_EQ(editor->Line.Count, 2);
+    EXPECT_EQ(editor->Line.Intervals[0].Low, 5);
+    EXPECT_EQ(editor->Line.Intervals[0].High, 5);
+    EXPECT_EQ(editor->Line.Intervals[1].Low, 9);
+    EXPECT_EQ(editor->Line.Intervals[1].High, 12);
+    // And back: each low end moves down onto one another holds.
+    TVfcIntegerLine back;
+    back.Init(0, 100);
+    back.AddInterval(1, 2);
+    back.AddInterval(5, 6);
+    back.AddInterval(9, 9);
+    editor->Line.Assign(back);
+    EXPECT_EQ(editor->Items().NodeCount(), 3);
+    EXPECT_EQ(editor->Line.Count, 3);
 }
 
 // A device keeps a duration as a count of one step: a value between two

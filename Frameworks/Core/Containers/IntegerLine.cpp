@@ -194,17 +194,28 @@ void TVfcIntegerLine::Copy(const TVfcIntegerLine& source)
 void TVfcIntegerLine::Assign(const TVfcIntegerLine& source)
 {
     if (&source == this) return;
+    // A listener keeps the intervals by their low ends, and each change is
+    // told as it is made: no interval may be told a low end another still
+    // has. The intervals the source lacks go first; then those whose low end
+    // moves down, lowest first (the ones below hold the source's lower ends
+    // by then, or lower ones of their own), and those whose low end moves
+    // up, highest first (the ones above hold the source's higher ends).
+    // In place, a line that lost its first interval told the second's low
+    // end to the first while the second still held it.
+    DeleteRange(source.Count, Count - 1);
     const std::int32_t common = std::min(Count, source.Count);
-    for (std::int32_t k = 0; k < common; ++k) {
+    auto take = [&](std::int32_t k) {
         const TVfcIntegerInterval& s = source.Intervals[static_cast<std::size_t>(k)];
         TVfcIntegerInterval& d = At(k);
-        if (d.Low != s.Low || d.High != s.High) {
-            d.Low = s.Low;
-            d.High = s.High;
-            Notify(d, vfcInstanceChanged);
-        }
-    }
-    DeleteRange(source.Count, Count - 1);
+        if (d.Low == s.Low && d.High == s.High) return;
+        d.Low = s.Low;
+        d.High = s.High;
+        Notify(d, vfcInstanceChanged);
+    };
+    for (std::int32_t k = 0; k < common; ++k)
+        if (source.Intervals[static_cast<std::size_t>(k)].Low <= At(k).Low) take(k);
+    for (std::int32_t k = common; k-- > 0;)
+        if (source.Intervals[static_cast<std::size_t>(k)].Low > At(k).Low) take(k);
     for (std::int32_t k = Count; k < source.Count; ++k) {
         const TVfcIntegerInterval& s = source.Intervals[static_cast<std::size_t>(k)];
         InsertAt(k, s.Low, s.High);

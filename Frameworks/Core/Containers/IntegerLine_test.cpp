@@ -224,7 +224,7 @@ TEST_F(IntegerLine, AssignReportsTheDifference)
     source.AddInterval(1, 5);
     source.AddInterval(11, 12);
     Line.Assign(source);
-    EXPECT_EQ(Rec.Take(), (Reports{"changed 11..12", "destroyed 20..22"}));
+    EXPECT_EQ(Rec.Take(), (Reports{"destroyed 20..22", "changed 11..12"}));
     source.AddInterval(30, 31);
     source.AddInterval(40, 41);
     Line.Assign(source);
