@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Frameworks/Core/Metadata/Validation.h"
@@ -280,17 +283,18 @@ TEST(EditorIntegerLine, ItemHandlersAreRemovedPerSubscriber)
 
 TEST(EditorIntegerLine, AssigningALineThatLostItsFirstIntervalMovesTheItems)
 {
+    auto lineOf = [](std::initializer_list<std::pair<std::int32_t, std::int32_t>> intervals) {
+        TVfcIntegerLine line;
+        line.Init(0, 100);
+        for (const auto& [low, high] : intervals) line.AddInterval(low, high);
+        return line;
+    };
     auto editor = Hold(new TVfcEditorIntegerLine());
-    editor->Line.AddInterval(1, 2);
-    editor->Line.AddInterval(5, 6);
-    editor->Line.AddInterval(9, 9);
+    editor->Line.Assign(lineOf({{1, 2}, {5, 6}, {9, 9}}));
+    ASSERT_EQ(editor->Items().NodeCount(), 3);
     // Each interval's low end is one another still held before the assign:
     // the first's 5 the second's, the second's 9 the third's.
-    TVfcIntegerLine source;
-    source.Init(0, 100);
-    source.AddInterval(5, 5);
-    source.AddInterval(9, 12);
-    editor->Line.Assign(source);
+    editor->Line.Assign(lineOf({{5, 5}, {9, 12}}));
     ASSERT_EQ(editor->Items().NodeCount(), 2);
     ASSERT_EQ(editor->Line.Count, 2);
     EXPECT_EQ(editor->Line.Intervals[0].Low, 5);
@@ -298,12 +302,7 @@ TEST(EditorIntegerLine, AssigningALineThatLostItsFirstIntervalMovesTheItems)
     EXPECT_EQ(editor->Line.Intervals[1].Low, 9);
     EXPECT_EQ(editor->Line.Intervals[1].High, 12);
     // And back: each low end moves down onto one another holds.
-    TVfcIntegerLine back;
-    back.Init(0, 100);
-    back.AddInterval(1, 2);
-    back.AddInterval(5, 6);
-    back.AddInterval(9, 9);
-    editor->Line.Assign(back);
+    editor->Line.Assign(lineOf({{1, 2}, {5, 6}, {9, 9}}));
     EXPECT_EQ(editor->Items().NodeCount(), 3);
     EXPECT_EQ(editor->Line.Count, 3);
 }
