@@ -277,11 +277,13 @@ std::string ReadTextSplit(std::span<const std::uint8_t> first, std::span<const s
     return DecodeCodePageText(SystemAnsiCodePage, bytes);
 }
 
-void WriteText(std::string_view text, std::span<std::uint8_t> field)
+std::size_t WriteText(std::string_view text, std::span<std::uint8_t> field)
 {
     std::string bytes = EncodeAnsi(text);
     bytes += '\0';
-    std::copy_n(bytes.begin(), std::min(bytes.size(), field.size()), field.begin());
+    const std::size_t written = std::min(bytes.size(), field.size());
+    std::copy_n(bytes.begin(), written, field.begin());
+    return written;
 }
 
 void WriteTextSplit(std::string_view text, std::span<std::uint8_t> first, std::span<std::uint8_t> second)

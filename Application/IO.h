@@ -112,8 +112,8 @@ std::string ReadTextSplit(std::span<const std::uint8_t> first, std::span<const s
 
 // The text in the system ANSI code page followed by one byte 0, cut to the field;
 // bytes after the written ones keep their values. Characters the page cannot
-// hold become '?'.
-void WriteText(std::string_view text, std::span<std::uint8_t> field);
+// hold become '?'. How many bytes it wrote.
+std::size_t WriteText(std::string_view text, std::span<std::uint8_t> field);
 
 // The text (in the system ANSI code page) and one byte 0 into the first field, cut
 // to it; the characters beyond the first field's length, at most the second

@@ -161,7 +161,7 @@ private:
         Generate(client, static_cast<Panel*>(device), image);
         generated.assign(image.begin(), image.end());
         KeepNameLeftovers(device, image, recorder.Fields());
-        VfhDeviceWeighWrite(device, image, recorder.Units());
+        VfhDeviceWeighWrite(device, image, recorder.Units(), recorder.Fields());
         VfhDeviceNoteWriteWithoutBase(device, image);
     }
 

@@ -422,6 +422,11 @@ const std::vector<TRandomRoadFoundBy> kChangesFoundBy = {
     {81, 18,
      "a new zone's form, its free numbers recomputed with their first range gone, threw \"Node with specified key "
      "already exists\""},
+    {84, 4, "an output's list bytes its reaction does not write, changed at the panel, taken for his and undone"},
+    {262, 8, "an output's list bytes its reaction does not write, changed at the panel, taken for his and undone"},
+    {85, 33, "an output's lists both sides changed written with the panel's bytes where his reaction writes none"},
+    {262, 32, "an output's lists both sides changed written with the panel's bytes where his reaction writes none"},
+    {147, 4, "a firmware address changed at the panel past its empty user name undone"},
 };
 
 TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)

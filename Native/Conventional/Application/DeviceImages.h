@@ -374,13 +374,14 @@ bool VfhDeviceWantsPanelImage(const TVfhNativeDevice* device, std::size_t size);
 // does not touch the model.
 void VfhDeviceImageReadForWrite(TVfhNativeDevice* device, std::span<const std::uint8_t> image);
 // Weighs the image just generated over the panel's image read for the write
-// (`units`: the fields the generation wrote) against the base: notes each
-// field the panel changed since the base that the image would undo and,
-// where the technician agreed to keep the panel's changes over this very
-// image, puts the panel's value back there. Nothing is noted where the base
-// is unknown, of another panel, or the panel's image was not read for it.
+// (`units`: the units the generation's fields cut it into; `wrote`: those
+// fields, where known) against the base: notes each field the panel changed
+// since the base that the image would undo and, where the technician agreed
+// to keep the panel's changes over this very image, puts the panel's value
+// back there. Nothing is noted where the base is unknown, of another panel,
+// or the panel's image was not read for it.
 void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image,
-                         const std::vector<TVfhImageUnit>& units);
+                         const std::vector<TVfhImageUnit>& units, std::span<const TVfhImageField> wrote = {});
 // Where the weighing found no base of the connected panel for the
 // configuration of that very panel (BaseMissing): notes every field the
 // image generated changes on the panel, as a plan of the write shows it.

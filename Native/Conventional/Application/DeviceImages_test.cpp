@@ -1011,5 +1011,40 @@ TEST_F(ThreeWayRecords, AMovedUserNeverTakesTheCodeOfWhoeverHoldsHisOldRecordNow
     EXPECT_EQ(source.Image[1], 0x12) << "the base's bytes, not the panel's";
 }
 
+// A field the generation writes in part (an output's lists, of which its
+// reaction writes one set) over the panel's image: the bytes it leaves are
+// the panel's, none of the technician's. Neither the panel's change alone is
+// taken for both sides', nor does his value, where both changed the field,
+// keep the panel's bytes.
+TEST_F(ThreeWayRecords, AFieldWrittenInPartIsWeighedByWhatTheGenerationWrote)
+{
+    static const TVfhPanelLayout outputs{
+        .Tables = {{{0, 3, 1}, {"выход", "выходы"}, false, {{VfhImageField::Set(0, 3), "списки выхода"}}}},
+        .Hidden = {},
+        .Users = {}};
+    const std::vector<TVfhImageField> wrote{VfhImageField::Set(0, 2)};
+    const std::vector<TVfhImageUnit> units{{0, 2, 0xFF}};
+    struct TCase {
+        const char* Name;
+        TImage Base, Panel, Generated;
+        bool Both;
+        TImage Kept;
+    };
+    for (const TCase& c : {TCase{"changed at the panel alone", {1, 0xFF, 0xFF}, {1, 0, 0}, {1, 0xFF, 0}, false, {1, 0, 0}},
+                           TCase{"changed on both sides", {1, 0xFF, 0xFF}, {0, 0, 0}, {0, 0xFF, 0}, true, {0, 0xFF, 0xFF}}}) {
+        SCOPED_TRACE(c.Name);
+        auto model = ReadThenAgain(c.Base, c.Panel, outputs);
+        TImage image = c.Generated;
+        VfhDeviceWeighWrite(model.get(), image, units, wrote);
+        const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(model.get());
+        ASSERT_EQ(notes.PanelChanges.size(), 1u);
+        EXPECT_EQ(notes.PanelChanges[0].ChangedHere, c.Both);
+        VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+        image = c.Generated;
+        VfhDeviceWeighWrite(model.get(), image, units, wrote);
+        EXPECT_EQ(image, c.Kept);
+    }
+}
+
 } // namespace
 } // namespace Vek

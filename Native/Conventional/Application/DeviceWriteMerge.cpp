@@ -314,6 +314,14 @@ struct TWeighing {
         Kept = true;
         Touched.push_back(record);
     }
+    // A field the technician's value wins is his as a whole: the bits of it
+    // his generation left (a list his output's type no longer writes) are
+    // the base's, as he saw them, not the panel's it was generated over.
+    void TakeHere(const TVfhImageUnit& unit)
+    {
+        for (std::uint32_t i = unit.Offset; i < unit.End(); ++i)
+            Image[i] = std::uint8_t((Image[i] & ~unit.Mask) | (Here[i] & unit.Mask));
+    }
     void KeepPanelRecord(TRecordKey record)
     {
         const TVfhImageField whole = Layout->Tables[std::size_t(record.first)].Table.Whole(record.second);
@@ -668,8 +676,9 @@ std::vector<const TWeighUnit*> WeighFields(TWeighing& w)
         }
         if (!Differs(w.Panel, w.Was, unit.Unit)) continue;
         TVfhPanelChange change = w.ChangeOf(unit);
-        // Both changed it: the technician's value is written.
+        // Both changed it: the technician's value is written, whole.
         if (!change.ChangedHere) w.KeepPanel(unit.Unit, {unit.Table, unit.Record});
+        else w.TakeHere(unit.Unit);
         w.Base.Notes.PanelChanges.push_back(std::move(change));
     }
     return unknownUndone;
@@ -782,7 +791,7 @@ void RestoreFreedUsersCodes(TWeighing& w)
 } // namespace VfhWriteMerge
 
 void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image,
-                         const std::vector<TVfhImageUnit>& units)
+                         const std::vector<TVfhImageUnit>& units, std::span<const TVfhImageField> wrote)
 {
     using namespace VfhWriteMerge;
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
@@ -815,10 +824,28 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
     // the technician's configuration says.
     w.Here.assign(image.begin(), image.end());
     w.Was = known;
+    // The generation writes over the panel's image: a bit none of its fields
+    // wrote holds the panel's, which the configuration never said. Taken as
+    // the panel's, a field the generation wrote in part (an output's lists,
+    // whose last byte no list reaches) would count as changed by both sides
+    // wherever the panel changed it, and the technician's old value would be
+    // written over the panel's new one.
+    if (!wrote.empty()) {
+        std::vector<std::uint8_t> said(w.Here.size(), 0);
+        for (const TVfhImageField& field : wrote) {
+            // The whole image taken as the base says nothing of its own.
+            if ((std::size_t(field.Width) * 4 >= said.size() && said.size() >= 4) || field.End() > said.size())
+                continue;
+            const std::uint8_t mask = MaskOf(field);
+            for (std::uint32_t i = field.Offset; i < field.End(); ++i) said[i] |= mask;
+        }
+        for (std::size_t i = 0; i < said.size(); ++i)
+            w.Here[i] = std::uint8_t((w.Here[i] & said[i]) | (w.Was[i] & ~said[i]));
+    }
     w.Panel.assign(panel.begin(), panel.end());
     w.Unknown = std::move(unknown);
     MatchRecords(w, known, panel);
-    w.Units = WeighUnits(w.Layout, units, w.Here, w.Panel);
+    w.Units = WeighUnits(w.Layout, units, image, w.Panel);
     WeighRemovedRecords(w, known, panel);
     WeighFreeRecordsTakenOnBoth(w, known, panel);
     WeighHeldRecords(w);

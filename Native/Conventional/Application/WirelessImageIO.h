@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -563,8 +564,17 @@ protected:
     void WriteFirmwareLocation()
     {
         TVfcUrl url;
-        if (TVfcUrl::Parse(P->FirmwareUpdateUrl, url))
-            Wr.SetText(L.InTail(Tail::FirmwareLocation), VfhFirmwareLocation::Text(url));
+        if (TVfcUrl::Parse(P->FirmwareUpdateUrl, url)) {
+            // Six parts a 0 byte apart are no one text ending at its first 0:
+            // written as the bytes they take, a change in any part counts
+            // (the write's weighing compares a text up to its first 0), and
+            // the panel's bytes after the last are none of the address's.
+            const TVfhImageField field = L.InTail(Tail::FirmwareLocation);
+            std::vector<std::uint8_t> bytes(field.Width, 0);
+            const std::size_t written = WriteText(VfhFirmwareLocation::Text(url), bytes);
+            std::ranges::copy(std::span(bytes).first(written),
+                              Wr.Bytes(VfhImageField::Set(field.Offset, std::uint32_t(written))).begin());
+        }
         Wr.Fill(L.InTail(Tail::FirmwareReserved), 0);
         if constexpr (requires { W::FirmwareUpdateCheck; })
             if constexpr (W::FirmwareUpdateCheck)
