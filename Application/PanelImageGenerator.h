@@ -428,24 +428,26 @@ private:
 
             const TVfhImageField code = M.Outputs.Field(n, OutputRecord::Code);
             SetCode(code, FImage.Get(code), output->ReactionType, Codes.ReactionToCode, Codes.ReactionFromCode);
-            const auto groupsSet = FImage.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet));
+            // Taken where it is written: the bytes taken are the ones the
+            // write's weighing counts as the configuration's.
+            const auto groupsSet = [&] { return FImage.Bytes(M.Outputs.Field(n, OutputRecord::GroupsSet)); };
             // "Status" outputs keep the panel's signal bits and duration, and
             // in some families its lists too.
             if (output->ReactionType == Tables::StatusReaction) {
-                if (Tables::StatusKeepsGroups) VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups);
+                if (Tables::StatusKeepsGroups) VfhWriteListSet(groupsSet(), output->ReactionGroupsType, groups);
             } else {
                 FImage.Set(M.Outputs.Field(n, OutputRecord::Duration), Seconds(output->Duration));
                 FImage.Set(M.Outputs.Field(n, OutputRecord::SignalType), output->SignalType);
                 FImage.Put(M.Outputs.Field(n, OutputRecord::Inversed), output->Inversed);
                 FImage.Put(M.Outputs.Field(n, OutputRecord::AllowUserEditing), output->AllowUserEditing);
                 switch (Tables::ReactionClass(output->ReactionType)) {
-                case 1: VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups); break;
+                case 1: VfhWriteListSet(groupsSet(), output->ReactionGroupsType, groups); break;
                 case 2:
                     VfhWriteListSet(FImage.Bytes(M.Outputs.Field(n, Codes.TroublesSet)),
                                     output->ReactionTroublesType, troubles);
                     break;
                 case 3:
-                    VfhWriteListSet(groupsSet, output->ReactionGroupsType, groups);
+                    VfhWriteListSet(groupsSet(), output->ReactionGroupsType, groups);
                     VfhWriteListSet(FImage.Bytes(M.Outputs.Field(n, M.OutputZonesSet)), output->ReactionZonesType,
                                     zones);
                     break;

@@ -202,13 +202,16 @@ private:
             FImage.Set(field(OutputRecord::Duration), In(output->Duration, TVfcDurationUnits::Seconds));
         FImage.Set(field(OutputRecord::SignalType), output->SignalType);
         FImage.Put(field(OutputRecord::Inversed), output->Inversed);
-        const auto list = FImage.Bytes(field(OutputRecord::List));
+        // Taken where it is written: the bytes taken are the ones the write's
+        // weighing counts as the configuration's, and a group reaction
+        // writes no list.
+        const auto list = [&] { return FImage.Bytes(field(OutputRecord::List)); };
         switch (output->ReactionType) {
         case 0: {
             FImage.Put(field(OutputRecord::ReactionGroupType), output->ReactionGroupType);
             const auto zones = VfhPanelIO::ListedBits<TVfhFarrinOutputReactionZone>(
                 FClient, output, &TVfhFarrinOutputReactionZone::Output, &TVfhFarrinOutputReactionZone::Zone);
-            VfhWriteListSet(list, OutputRecord::ListShape, output->ReactionZonesType, zones, ListedBit);
+            VfhWriteListSet(list(), OutputRecord::ListShape, output->ReactionZonesType, zones, ListedBit);
             break;
         }
         case 1: {
@@ -216,7 +219,7 @@ private:
             for (auto* r : Select<TVfhFarrinOutputReactionTrouble>(
                      FClient, [&](TVfhFarrinOutputReactionTrouble* r) { return r->Output == output; }))
                 if (r->TroubleType < VfhFarrin::TroubleTypeCount) troubles.push_back(r->TroubleType);
-            VfhWriteListSet(list, OutputRecord::ListShape, output->ReactionTroublesType, troubles, ListedBit);
+            VfhWriteListSet(list(), OutputRecord::ListShape, output->ReactionTroublesType, troubles, ListedBit);
             break;
         }
         case 2: FImage.Put(field(OutputRecord::ReactionGroupType), output->ReactionGroupType); break;

@@ -427,6 +427,12 @@ const std::vector<TRandomRoadFoundBy> kChangesFoundBy = {
     {85, 33, "an output's lists both sides changed written with the panel's bytes where his reaction writes none"},
     {262, 32, "an output's lists both sides changed written with the panel's bytes where his reaction writes none"},
     {147, 4, "a firmware address changed at the panel past its empty user name undone"},
+    {97, 145, "a status output's groups byte, taken but not written, counted as his where the panel changed it"},
+    {85, 133, "a status output's groups byte, taken but not written, counted as his where the panel changed it"},
+    {147, 217, "a zone he deleted, whose name the panel changed, took the panel's name: a radio image is all his"},
+    {84, 109,
+     "a user freed at the keypad written in use without a code, taken for removed here, his slot then paired with "
+     "the technician's new user, who was lost"},
 };
 
 TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)

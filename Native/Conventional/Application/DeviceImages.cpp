@@ -246,6 +246,23 @@ bool RecordChangedSinceBase(const TVfhDeviceImageBase& base, std::uint16_t typeI
     return false;
 }
 
+// Record n of the users' table held in the base and free in the image now:
+// the keypad deleted its user since.
+bool RecordFreedSinceBase(const TVfhDeviceImageBase& base, std::uint16_t typeId, std::uint32_t n)
+{
+    const TVfhPanelLayout* layout = VfhPanelLayoutOf(typeId);
+    if (!layout || layout->Users.Count == 0 || n == 0 || n > layout->Users.Count) return false;
+    if (base.Base.size() != base.Image.size() || layout->Users.End() > base.Image.size()) return false;
+    const auto users = std::find_if(layout->Tables.begin(), layout->Tables.end(), [&](const TVfhPanelLayoutTable& t) {
+        return t.Table.Offset == layout->Users.Offset && t.Held;
+    });
+    if (users == layout->Tables.end()) return false;
+    const TVfhImageField record = layout->Users.Whole(n);
+    const std::span<const std::uint8_t> was(base.Base), now(base.Image);
+    return users->Held(was.subspan(record.Offset, record.Width), n) &&
+           !users->Held(now.subspan(record.Offset, record.Width), n);
+}
+
 // Every byte of record n of the users' table is known in the base.
 bool BaseRecordKnown(const TVfhDeviceImageBase& base, std::uint16_t typeId, std::uint32_t n)
 {
@@ -553,10 +570,17 @@ TVfhHiddenCodeSource VfhHiddenCodeSourceOf(const TVfhNativeDevice* device, const
     // once the keypad gave the number to someone else, or changed its code,
     // the code there is not his. His own is then the base's, where the base
     // knows it (an image read, never a file's, which carries no code).
+    // So does a user whose own record the keypad freed, where the base knows
+    // his code: the configuration still holds him whole, and the write
+    // weighs his removal at the keypad rather than a user in use without a
+    // code (where it does not, the removal is all the write can weigh).
     bool inBase = false;
-    if (!inImage && record != 0 && record != id && RecordChangedSinceBase(*base, device->TypeId, std::uint32_t(record))) {
+    const bool moved = record != 0 && record != id;
+    const bool gone = moved ? RecordChangedSinceBase(*base, device->TypeId, std::uint32_t(record))
+                            : record != 0 && RecordFreedSinceBase(*base, device->TypeId, std::uint32_t(record));
+    if (!inImage && gone) {
         inBase = BaseRecordKnown(*base, device->TypeId, std::uint32_t(record));
-        if (!inBase) record = 0;
+        if (!inBase && moved) record = 0;
     }
     const bool held = record >= 1 && std::uint32_t(record) <= count;
     if (!held && id != 0) base->Notes.CodesNotCarried.push_back(id);

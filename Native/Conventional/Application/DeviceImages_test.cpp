@@ -1015,7 +1015,7 @@ TEST_F(ThreeWayRecords, AMovedUserNeverTakesTheCodeOfWhoeverHoldsHisOldRecordNow
 // reaction writes one set) over the panel's image: the bytes it leaves are
 // the panel's, none of the technician's. Neither the panel's change alone is
 // taken for both sides', nor does his value, where both changed the field,
-// keep the panel's bytes.
+// keep the panel's bytes. A generation from zeros says every byte.
 TEST_F(ThreeWayRecords, AFieldWrittenInPartIsWeighedByWhatTheGenerationWrote)
 {
     static const TVfhPanelLayout outputs{
@@ -1031,7 +1031,11 @@ TEST_F(ThreeWayRecords, AFieldWrittenInPartIsWeighedByWhatTheGenerationWrote)
         TImage Kept;
     };
     for (const TCase& c : {TCase{"changed at the panel alone", {1, 0xFF, 0xFF}, {1, 0, 0}, {1, 0xFF, 0}, false, {1, 0, 0}},
-                           TCase{"changed on both sides", {1, 0xFF, 0xFF}, {0, 0, 0}, {0, 0xFF, 0}, true, {0, 0xFF, 0xFF}}}) {
+                           TCase{"changed on both sides", {1, 0xFF, 0xFF}, {0, 0, 0}, {0, 0xFF, 0}, true, {0, 0xFF, 0xFF}},
+                           // A generation that starts from a new panel's
+                           // zeros, not over the panel's image, says them.
+                           TCase{"cleared by a generation from zeros", {1, 'A', 'B'}, {1, 'C', 'D'}, {1, 0, 0}, true,
+                                 {1, 0, 0}}}) {
         SCOPED_TRACE(c.Name);
         auto model = ReadThenAgain(c.Base, c.Panel, outputs);
         TImage image = c.Generated;

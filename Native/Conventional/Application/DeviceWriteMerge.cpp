@@ -274,7 +274,16 @@ struct TWeighing {
     // Records the panel freed since that the configuration holds.
     std::vector<TRecordKey> FreedOnPanel;
     bool Kept = false;
+    // The bits the generation wrote, per byte; empty where it said every bit.
+    TBytes Said;
 
+    // What the generation left unsaid is the base's, as the record the
+    // configuration's came from holds it.
+    void HereSaysTheBase()
+    {
+        for (std::size_t i = 0; i < Said.size(); ++i)
+            Here[i] = std::uint8_t((Here[i] & Said[i]) | (Was[i] & ~Said[i]));
+    }
     std::uint32_t OriginOf(std::int32_t t, std::uint32_t n) const
     {
         if (t < 0 || std::size_t(t) >= Origin.size() || Origin[std::size_t(t)].empty() || n == 0 ||
@@ -824,27 +833,34 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
     // the technician's configuration says.
     w.Here.assign(image.begin(), image.end());
     w.Was = known;
-    // The generation writes over the panel's image: a bit none of its fields
-    // wrote holds the panel's, which the configuration never said. Taken as
-    // the panel's, a field the generation wrote in part (an output's lists,
+    w.Panel.assign(panel.begin(), panel.end());
+    // A generation over the panel's image leaves the panel's bits where none
+    // of its fields wrote, which the configuration never said. Taken as the
+    // technician's, a field the generation wrote in part (an output's lists,
     // whose last byte no list reaches) would count as changed by both sides
-    // wherever the panel changed it, and the technician's old value would be
-    // written over the panel's new one.
+    // wherever the panel changed it, and his old value would be written over
+    // the panel's new one: there he said what the base holds, in the record
+    // his came from. A generation that starts from a new panel's bytes
+    // (every bit not the panel's is its own) says every bit.
     if (!wrote.empty()) {
-        std::vector<std::uint8_t> said(w.Here.size(), 0);
+        w.Said.assign(w.Here.size(), 0);
         for (const TVfhImageField& field : wrote) {
             // The whole image taken as the base says nothing of its own.
-            if ((std::size_t(field.Width) * 4 >= said.size() && said.size() >= 4) || field.End() > said.size())
+            if ((std::size_t(field.Width) * 4 >= w.Said.size() && w.Said.size() >= 4) || field.End() > w.Said.size())
                 continue;
             const std::uint8_t mask = MaskOf(field);
-            for (std::uint32_t i = field.Offset; i < field.End(); ++i) said[i] |= mask;
+            for (std::uint32_t i = field.Offset; i < field.End(); ++i) w.Said[i] |= mask;
         }
-        for (std::size_t i = 0; i < said.size(); ++i)
-            w.Here[i] = std::uint8_t((w.Here[i] & said[i]) | (w.Was[i] & ~said[i]));
+        for (std::size_t i = 0; i < w.Said.size(); ++i)
+            if (((w.Here[i] ^ w.Panel[i]) & ~w.Said[i]) != 0) {
+                w.Said.clear();
+                break;
+            }
     }
-    w.Panel.assign(panel.begin(), panel.end());
+    w.HereSaysTheBase();
     w.Unknown = std::move(unknown);
     MatchRecords(w, known, panel);
+    w.HereSaysTheBase();
     w.Units = WeighUnits(w.Layout, units, image, w.Panel);
     WeighRemovedRecords(w, known, panel);
     WeighFreeRecordsTakenOnBoth(w, known, panel);
