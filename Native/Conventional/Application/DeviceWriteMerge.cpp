@@ -846,8 +846,7 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
         w.Said.assign(w.Here.size(), 0);
         for (const TVfhImageField& field : wrote) {
             // The whole image taken as the base says nothing of its own.
-            if ((std::size_t(field.Width) * 4 >= w.Said.size() && w.Said.size() >= 4) || field.End() > w.Said.size())
-                continue;
+            if (VfhFieldTakesWholeImage(field, w.Said.size()) || field.End() > w.Said.size()) continue;
             const std::uint8_t mask = MaskOf(field);
             for (std::uint32_t i = field.Offset; i < field.End(); ++i) w.Said[i] |= mask;
         }
@@ -857,6 +856,8 @@ void VfhDeviceWeighWrite(TVfhNativeDevice* device, std::span<std::uint8_t> image
                 break;
             }
     }
+    // Once in each record's own place, so that records are lined up by what
+    // the technician said; once more after, where a record came from another.
     w.HereSaysTheBase();
     w.Unknown = std::move(unknown);
     MatchRecords(w, known, panel);

@@ -127,7 +127,7 @@ std::vector<TVfhImageUnit> TVfhImageFieldRecorder::Units() const
     std::vector<std::int32_t> cover(size + 1, 0);
     std::vector<std::vector<std::uint8_t>> bits(size);
     for (const TVfhImageField& field : FFields) {
-        if (std::size_t(field.Width) * 4 >= size && size >= 4) continue;
+        if (VfhFieldTakesWholeImage(field, size)) continue;
         cut[field.Offset] = 1;
         cut[field.End()] = 1;
         ++cover[field.Offset];

@@ -16,6 +16,7 @@
 // untrusted, and a field outside the image is a programming error
 // (assertion), never an access out of range.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -219,6 +220,14 @@ struct TVfhImageUnit {
     constexpr std::uint32_t End() const { return Offset + Width; }
     bool operator==(const TVfhImageUnit&) const = default;
 };
+
+// A field written over a quarter of an image of `size` bytes or more: the
+// whole image taken as the base (copied in, or filled as a new panel's), not
+// a field of the model's own.
+constexpr bool VfhFieldTakesWholeImage(const TVfhImageField& field, std::size_t size) noexcept
+{
+    return std::size_t(field.Width) * 4 >= size && size >= 4;
+}
 
 // Notes, while it lives, every field written on this thread through any
 // TVfhImageWriter over the image: the fields a generation sets are the
