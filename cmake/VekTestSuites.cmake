@@ -17,6 +17,14 @@ set(VEK_TEST_COSTS
   "^TesolinFiles_fuzz_replay$" 100
   "^Families/CardEditors/(Delvan|Cordane|Ambrel)" 60
   "^EveryFamilyFileRoundTrip$" 50
+  # The roads over a simulated panel its keypad changes between a read and
+  # a write, and the longest replays of a fuzz target's inputs.
+  "^Families/PanelChangedOnBothSides/" 50
+  "^(TesolinRefusedFile|CommandOverALostLine)$" 45
+  "^Families/PanelOwnChangesKept/" 30
+  "_fuzz_replay$" 28
+  "^(WriteQuestionWording|PanelOwnBytes|PaneDeviceIO)$" 25
+  "^Families/PanelChangedBetweenConnections/" 20
   "^(CarvexWindow|ReceiversWindow|DeviceIOWindow)$" 40
   "^Families/CardEditors/" 25
   "^Families/EveryFamilyPanelRoundTrip/Tesolin" 35
