@@ -68,6 +68,20 @@ fi
 # cost links.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer_compiler[@]}" \
       -DVEK_WERROR=ON -DVEK_SANITIZE=ON -DVEK_TESTS=ON -DVEK_BENCH=OFF $(log_dir_option build/test) >/dev/null
+"${build_env[@]}" cmake --build build/test -j "$jobs"
+phase_done "sanitizer build"
+clear_test_logs build/test
+# Stack frames stay poisoned after their function returns, so that a handler
+# or callback still holding a finished scope's locals is caught. Freed memory
+# waits 64 MB of later frees before it is used again, not the default 256: a
+# quarter of the phase went to the kernel, faulting in the fresh pages eight
+# programs at a time took while their quarantines filled, and a test touches
+# a freed object long before that much more is freed.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:quarantine_size_mb=64 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/test --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
+phase_done "sanitizer tests"
+
 # Its own folder: tools/run.sh keeps build/release for the program alone.
 # The fuzz replays ran under the sanitizers above, which see all an optimised
 # replay would and more. The code is optimised at -O2, the level of the
@@ -80,45 +94,12 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug "${sanitizer_compiler
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
       -DVEK_WERROR=ON -DVEK_SANITIZE=OFF -DVEK_TESTS=ON -DVEK_BENCH=ON -DVEK_FUZZ_REPLAYS=OFF \
       -DVEK_UNITY_REVERSED=ON -DVEK_FUZZ_ALONE=ON $(log_dir_option build/test-release) >/dev/null
-
-"${build_env[@]}" cmake --build build/test -j "$jobs"
-phase_done "sanitizer build"
-
-# The sanitizer tests leave the cores idle while they wait on lines, devices'
-# answers and windows' timers: the optimised build, then each fuzz target as
-# the long-run fuzz build makes it (README: its file alone, linked with its
-# own library only), take that idle time beside them, at the scheduler's idle
-# priority, so that no test waits for a core a compiler holds, and go on at
-# full speed once the tests are done. Their output follows the tests'.
-idle_priority=(nice -n 19)
-if chrt --idle 0 true 2>/dev/null; then idle_priority=(chrt --idle 0 nice -n 19); fi
-optimised_log=build/test-release-build.log
-mkdir -p build
-( "${idle_priority[@]}" "${build_env[@]}" cmake --build build/test-release -j "$jobs" &&
-  "${idle_priority[@]}" "${build_env[@]}" cmake --build build/test-release -j "$jobs" --target vek_fuzz_alone ) \
-  >"$optimised_log" 2>&1 &
-optimised_build=$!
-
-clear_test_logs build/test
-# Stack frames stay poisoned after their function returns, so that a handler
-# or callback still holding a finished scope's locals is caught. Freed memory
-# waits 64 MB of later frees before it is used again, not the default 256: a
-# quarter of the phase went to the kernel, faulting in the fresh pages eight
-# programs at a time took while their quarantines filled, and a test touches
-# a freed object long before that much more is freed.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:quarantine_size_mb=64 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/test --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
-phase_done "sanitizer tests, the optimised build beside them"
-
-optimised_status=0
-wait "$optimised_build" || optimised_status=$?
-cat "$optimised_log"
-phase_done "optimised build and fuzz targets alone, after the tests"
-if [ "$optimised_status" -ne 0 ]; then
-  echo "the optimised build failed" >&2
-  exit "$optimised_status"
-fi
+"${build_env[@]}" cmake --build build/test-release -j "$jobs"
+phase_done "optimised build"
+# Each fuzz target as the long-run fuzz build makes it (README): its file
+# alone, linked with its own library only.
+"${build_env[@]}" cmake --build build/test-release -j "$jobs" --target vek_fuzz_alone
+phase_done "fuzz targets alone"
 clear_test_logs build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$test_jobs" --timeout 900 "$@" || status=1
 phase_done "optimised tests"
