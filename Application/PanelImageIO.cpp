@@ -42,8 +42,10 @@ TVfhModuleBytes ModuleBytesOf(const TVfhNativeDevice* panel, bool overPanel, con
 void WriteModuleSerial(const TVfhImageWriter& image, const TVfhImageField& field, std::string_view serial,
                        TVfhModuleBytes how)
 {
+    // The panel's stay untaken: bytes taken count as the model's.
+    if (how == TVfhModuleBytes::Panels) return;
     const std::span<std::uint8_t> bytes = image.Bytes(field);
-    if (how == TVfhModuleBytes::Panels || bytes.empty()) return;
+    if (bytes.empty()) return;
     std::array<std::uint8_t, 6> parsed{};
     const bool model = how != TVfhModuleBytes::None;
     if (model && ParseMacAddress(parsed, serial) == vfhMacParsed)
@@ -76,12 +78,15 @@ void DropSerialsGivenElsewhere(const TVfhImageWriter& image, const TVfhImageTabl
         const std::span<const std::uint8_t> was = TVfhImageReader(before).Bytes(slots.Field(n, serial));
         return std::equal(was.begin(), was.end(), bytes.begin(), bytes.end());
     };
+    // Read, not taken: bytes taken count as written, and a serial this
+    // leaves as it stands is the panel's or the model's, not said here.
+    const TVfhImageReader& reading = image;
     for (const auto& entry : written) {
         // Not a structured binding: clang 14, the fuzz build's compiler,
         // refuses one captured by the lambda below.
         const std::uint32_t n = entry.first;
         const bool panels = entry.second == TVfhModuleBytes::Panels;
-        const std::span<std::uint8_t> kept = image.Bytes(slots.Field(n, serial));
+        const std::span<const std::uint8_t> kept = reading.Bytes(slots.Field(n, serial));
         if (kept.empty() || kept[0] == 0xFF) continue;
         // A slot that keeps the serial the panel holds there: the panel's own
         // bytes, or a module that stands where the panel reported it (keypad
@@ -90,11 +95,11 @@ void DropSerialsGivenElsewhere(const TVfhImageWriter& image, const TVfhImageTabl
         // Another module the write gives that serial, one renumbered there.
         const bool given = std::any_of(written.begin(), written.end(), [&](const auto& other) {
             if (other.first == n || other.second == TVfhModuleBytes::Panels) return false;
-            const std::span<std::uint8_t> theirs = image.Bytes(slots.Field(other.first, serial));
+            const std::span<const std::uint8_t> theirs = reading.Bytes(slots.Field(other.first, serial));
             return std::equal(kept.begin(), kept.end(), theirs.begin(), theirs.end()) &&
                    (panels || !heldThere(other.first, theirs));
         });
-        if (given) std::fill(kept.begin(), kept.end(), std::uint8_t(0xFF));
+        if (given) image.Fill(slots.Field(n, serial), 0xFF);
     }
 }
 
