@@ -1,6 +1,7 @@
 #include "Native/Conventional/Application/DeviceImages.h"
 
 #include <algorithm>
+#include <optional>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -233,15 +234,23 @@ const TVfhPanelLayout* VfhPanelLayoutOf(std::uint16_t typeId) noexcept
 
 namespace {
 
+// Record n of the users' table, where the layout has one and the base and
+// the image both hold it.
+std::optional<TVfhImageField> UsersRecordInBoth(const TVfhPanelLayout* layout, const TVfhDeviceImageBase& base,
+                                                std::uint32_t n)
+{
+    if (!layout || layout->Users.Count == 0 || n == 0 || n > layout->Users.Count) return std::nullopt;
+    if (base.Base.size() != base.Image.size() || layout->Users.End() > base.Image.size()) return std::nullopt;
+    return layout->Users.Whole(n);
+}
+
 // Record n of the users' table holds on the panel now what it held in the
 // base, as far as the base knows it; false where nobody can tell.
 bool RecordChangedSinceBase(const TVfhDeviceImageBase& base, std::uint16_t typeId, std::uint32_t n)
 {
-    const TVfhPanelLayout* layout = VfhPanelLayoutOf(typeId);
-    if (!layout || layout->Users.Count == 0 || n > layout->Users.Count) return false;
-    if (base.Base.size() != base.Image.size() || layout->Users.End() > base.Image.size()) return false;
-    const TVfhImageField record = layout->Users.Whole(n);
-    for (std::uint32_t i = record.Offset; i < record.End(); ++i)
+    const std::optional<TVfhImageField> record = UsersRecordInBoth(VfhPanelLayoutOf(typeId), base, n);
+    if (!record) return false;
+    for (std::uint32_t i = record->Offset; i < record->End(); ++i)
         if (!VfhBaseByteUnknown(base, i) && base.Base[i] != base.Image[i]) return true;
     return false;
 }
@@ -251,16 +260,15 @@ bool RecordChangedSinceBase(const TVfhDeviceImageBase& base, std::uint16_t typeI
 bool RecordFreedSinceBase(const TVfhDeviceImageBase& base, std::uint16_t typeId, std::uint32_t n)
 {
     const TVfhPanelLayout* layout = VfhPanelLayoutOf(typeId);
-    if (!layout || layout->Users.Count == 0 || n == 0 || n > layout->Users.Count) return false;
-    if (base.Base.size() != base.Image.size() || layout->Users.End() > base.Image.size()) return false;
+    const std::optional<TVfhImageField> record = UsersRecordInBoth(layout, base, n);
+    if (!record) return false;
     const auto users = std::find_if(layout->Tables.begin(), layout->Tables.end(), [&](const TVfhPanelLayoutTable& t) {
         return t.Table.Offset == layout->Users.Offset && t.Held;
     });
     if (users == layout->Tables.end()) return false;
-    const TVfhImageField record = layout->Users.Whole(n);
     const std::span<const std::uint8_t> was(base.Base), now(base.Image);
-    return users->Held(was.subspan(record.Offset, record.Width), n) &&
-           !users->Held(now.subspan(record.Offset, record.Width), n);
+    return users->Held(was.subspan(record->Offset, record->Width), n) &&
+           !users->Held(now.subspan(record->Offset, record->Width), n);
 }
 
 // Every byte of record n of the users' table is known in the base.
