@@ -172,7 +172,9 @@ public:
         // A model with open validation errors is never turned into an image.
         VFH_PANEL_IO_CHECK(I::Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
         TVfhPanelImageGeneratorT(client, panel, image).Run();
-        VfhHiddenCodesGenerated<typename F::User>(client, panel, image);
+        const TVfhGeneration generation = VfhHiddenCodesGenerated<typename F::User>(client, panel, image);
+        VfhRecordSlotsGenerated<Expansion>(client, generation,
+                                           [&](Expansion* m) { return m->Master == panel ? m->Id : 0; });
     }
 
 private:
@@ -341,6 +343,7 @@ private:
                 // Over the connected panel's image a serial and version the
                 // model did not have from that panel (a new configuration's,
                 // a file's, another panel's) never replace the panel's own.
+                if (FOverPanel) VfhNoteRecordFrom(FPanel, slots, n, module->Slot);
                 const auto how = VfhPanelIO::ModuleBytesOf(FPanel, FOverPanel, module->ReportedBy,
                                                            Base().Get(slots.Field(n, ModuleRecord::Present)) == 1);
                 written.emplace_back(n, how);

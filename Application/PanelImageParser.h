@@ -171,6 +171,8 @@ public:
         // What the model does not hold goes back to the panel as it gave it.
         VfhRememberDeviceImage(panel, image);
         VfhHiddenCodesRead<typename F::User>(client, panel);
+        VfhRecordSlotsRead<typename F::Expansion>(client, panel,
+                                                  [&](auto* m) { return m->Master == panel ? m->Id : 0; });
     }
 
     // Keypad 1 just put back in the model (after it was deleted) is the

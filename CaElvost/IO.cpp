@@ -146,6 +146,7 @@ private:
     VfhPanelIO::TVfhModuleBytes WriteModule(const TVfhImageTable& table, std::uint32_t n, TVfhElvostExpansion* module)
     {
         using B = VfhPanelIO::TVfhModuleBytes;
+        if (FOverPanel) VfhNoteRecordFrom(P, table, n, module->Slot);
         const B how = VfhPanelIO::ModuleBytesOf(P, FOverPanel, module->ReportedBy, BaseHolds(table, n));
         const B serialHow = module->SerialTyped() && !module->Serial.empty() ? B::Model : how;
         W.Put(table.Field(n, ElvostModule::Present), true);
@@ -1218,6 +1219,14 @@ private:
     }
 };
 
+// The record of its table a module of the panel stands in (0: no table's).
+std::int32_t ModuleRecordOf(const TVfhElvost* panel, const TVfhElvostExpansion* module)
+{
+    const TVfhImageTable* table = module->Device == panel ? ModuleTable(module->TypeId) : nullptr;
+    if (!table) return 0;
+    return table->Count > 1 ? module->Id : 1;
+}
+
 } // namespace
 
 void TVfhCaElvostIOMemoryMapGenerator::Generate(TVfcStorageAbstractClient* client, TVfhElvost* panel,
@@ -1227,7 +1236,8 @@ void TVfhCaElvostIOMemoryMapGenerator::Generate(TVfcStorageAbstractClient* clien
     // A model with open validation errors is never turned into an image.
     ELVOST_CHECK(client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
     TGenerator(client, panel, image).Run();
-    VfhHiddenCodesGenerated<TVfhElvostUser>(client, panel, image);
+    const TVfhGeneration generation = VfhHiddenCodesGenerated<TVfhElvostUser>(client, panel, image);
+    VfhRecordSlotsGenerated<TVfhElvostExpansion>(client, generation, [&](auto* m) { return ModuleRecordOf(panel, m); });
 }
 
 void TVfhCaElvostIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVfhElvost* panel,
@@ -1242,6 +1252,7 @@ void TVfhCaElvostIOMemoryMapParser::Parse(TVfcStorageAbstractClient* client, TVf
     TParser(client, panel, image).Run();
     VfhRememberDeviceImage(panel, image);
     VfhHiddenCodesRead<TVfhElvostUser>(client, panel);
+    VfhRecordSlotsRead<TVfhElvostExpansion>(client, panel, [&](auto* m) { return ModuleRecordOf(panel, m); });
 }
 
 TVfhCaElvostIOJobSetSettings* TVfhCaElvostIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

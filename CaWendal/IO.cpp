@@ -118,6 +118,7 @@ private:
             }
             // Slots the model lacks were cleared above, so the image still
             // shows what the panel holds in this one.
+            if (FOverPanel) VfhNoteRecordFrom(FPanel, slots, n, module->Slot);
             const auto how = VfhPanelIO::ModuleBytesOf(FPanel, FOverPanel, module->ReportedBy,
                                                        FImage.Get(slots.Field(n, ModuleRecord::Present)) == 1);
             written.emplace_back(n, how);
@@ -550,7 +551,9 @@ void TVfhCaWendalIOMemorymapGenerator::Generate(TVfcStorageAbstractClient* clien
     VFH_PANEL_IO_CHECK(Unit, client && panel && image.size() == VfhWendalImage::ImageSize);
     VFH_PANEL_IO_CHECK(Unit, client->State() != TVfcStorageAbstractClient::vfcClientPendingInvalid);
     TGenerator(client, panel, image).Run();
-    VfhHiddenCodesGenerated<TVfhWendalUser>(client, panel, image);
+    const TVfhGeneration generation = VfhHiddenCodesGenerated<TVfhWendalUser>(client, panel, image);
+    VfhRecordSlotsGenerated<TVfhWendalExpansion>(client, generation,
+                                                 [&](auto* m) { return m->Master == panel ? m->Id : 0; });
 }
 
 void TVfhCaWendalIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVfhWendal* panel,
@@ -565,6 +568,7 @@ void TVfhCaWendalIOMemorymapParser::Parse(TVfcStorageAbstractClient* client, TVf
     TParser(client, panel, image).Run();
     VfhRememberDeviceImage(panel, image);
     VfhHiddenCodesRead<TVfhWendalUser>(client, panel);
+    VfhRecordSlotsRead<TVfhWendalExpansion>(client, panel, [&](auto* m) { return m->Master == panel ? m->Id : 0; });
 }
 
 TVfhCaWendalIOJobSetSettings* TVfhCaWendalIOJobSetSettings::Create(TVfhCaDeviceIOController* controller)

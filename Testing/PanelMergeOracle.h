@@ -6,7 +6,9 @@
 // tests' own reckoning of the three-way merge, bit by bit.
 //
 // - Records are matched by who they are: in a table whose records are held or
-//   free (and which no other table's records belong to), a held record of
+//   free (and which no other table's records belong to), a record the model
+//   knows the base's record of (a module read from the panel, renumbered or
+//   not: TVfhDeviceWriteNotes::RecordsFrom) is that record; a held record of
 //   his that the base holds byte for byte is that record, in its own place
 //   first, else the first such base record left (an anchor). Between two
 //   anchors his other held records and the base's held records left pair in
@@ -52,10 +54,14 @@ class TPanelMergeOracle {
 public:
     using TBytes = std::vector<std::uint8_t>;
 
+    using TRecordsFrom = std::vector<std::pair<TVfhImageTable, std::vector<std::uint32_t>>>;
+
     // `base` the image the configuration came from, `panel` the panel's now,
-    // `his` the configuration's over the base (as the technician left it).
-    TPanelMergeOracle(const TVfhPanelLayout* layout, const TBytes& base, const TBytes& panel, const TBytes& his)
-        : FBase(base), FPanel(panel), FHis(his), FValue(his), FCare(his.size(), 0), FDecided(his.size(), 0)
+    // `his` the configuration's over the base (as the technician left it),
+    // `from` who the records are where the model knows it.
+    TPanelMergeOracle(const TVfhPanelLayout* layout, const TBytes& base, const TBytes& panel, const TBytes& his,
+                      const TRecordsFrom& from = {})
+        : FBase(base), FPanel(panel), FHis(his), FFrom(from), FValue(his), FCare(his.size(), 0), FDecided(his.size(), 0)
     {
         if (layout && base.size() == his.size() && panel.size() == his.size()) Match(*layout);
         if (layout) Reckon(*layout);
@@ -274,8 +280,17 @@ private:
             };
             std::vector<std::uint32_t> origin(t.Table.Count, 0);
             std::vector<bool> taken(t.Table.Count + 1, false);
+            for (const auto& [of, records] : FFrom) {
+                if (of.Offset != t.Table.Offset || of.Count != t.Table.Count || of.RecordSize != t.Table.RecordSize)
+                    continue;
+                for (std::uint32_t h = 1; h <= t.Table.Count && h <= records.size(); ++h) {
+                    const std::uint32_t b = records[h - 1];
+                    if (b >= 1 && b <= t.Table.Count && !taken[b] && held(FHis, h) && held(FBase, b))
+                        origin[h - 1] = b, taken[b] = true;
+                }
+            }
             for (std::uint32_t h = 1; h <= t.Table.Count; ++h)
-                if (same(h, h)) origin[h - 1] = h, taken[h] = true;
+                if (origin[h - 1] == 0 && !taken[h] && same(h, h)) origin[h - 1] = h, taken[h] = true;
             for (std::uint32_t h = 1; h <= t.Table.Count; ++h)
                 for (std::uint32_t b = 1; b <= t.Table.Count && origin[h - 1] == 0; ++b)
                     if (!taken[b] && same(h, b)) origin[h - 1] = b, taken[b] = true;
@@ -441,6 +456,7 @@ private:
 
     const TVfhPanelLayout* FLayout = nullptr;
     const TBytes &FBase, &FPanel, &FHis;
+    const TRecordsFrom FFrom;
     TBytes FWas, FIts;
     bool FMoved = false;
     std::vector<std::vector<std::uint32_t>> FOrigin;

@@ -433,6 +433,7 @@ const std::vector<TRandomRoadFoundBy> kChangesFoundBy = {
     {84, 109,
      "a user freed at the keypad written in use without a code, taken for removed here, his slot then paired with "
      "the technician's new user, who was lost"},
+    {85, 302, "a new keypad alike in bytes to one renumbered beside it, which only the model tells apart"},
 };
 
 TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
@@ -495,7 +496,9 @@ TEST_P(PanelOwnChangesKept, RandomEditsAndRandomChangesAtThePanel)
             its += byIt && !byHim;
             both += byHim && byIt;
         }
-        const TPanelMergeOracle oracle(layout, base, changed, technician);
+        const TVfhDeviceWriteNotes* notes = VfhDeviceWriteNotes(Pane->Device());
+        const TPanelMergeOracle oracle(layout, base, changed, technician,
+                                       notes ? notes->RecordsFrom : TPanelMergeOracle::TRecordsFrom{});
         declared += oracle.Declared();
         judged += oracle.Judged();
         either += oracle.Either();

@@ -76,7 +76,7 @@ void PlaceHiddenCodes(TVfcStorageAbstractClient& client, TVfhNativeDevice* devic
     for (TObject* o : client.GetInstances(TVfhNativeDeviceItem::StaticClassInfo())) {
         auto* item = static_cast<TVfhNativeDeviceItem*>(o);
         if (item->Device != device) continue;
-        if (TVfhHiddenCodeSlot* slot = item->HiddenCodeSlot()) VfhHiddenCodeOpened(device, *slot, item->Id);
+        if (TVfhRecordSlot* slot = item->HiddenCodeSlot()) VfhHiddenCodeOpened(device, *slot, item->Id);
     }
 }
 

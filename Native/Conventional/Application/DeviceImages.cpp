@@ -514,14 +514,50 @@ std::string VfhCodeShown(std::span<const std::uint8_t> field)
     return none ? std::string() : std::string(6, '*');
 }
 
-void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept
+void VfhRecordSlotRead(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept
 {
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     slot.Record = id;
     slot.Image = base ? base->ImageNumber : 0;
 }
 
-void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept
+void VfhRecordSlotGenerated(TVfhRecordSlot& slot, std::int32_t id, std::uint64_t sent, std::uint64_t number) noexcept
+{
+    if (sent != 0 && slot.GeneratedImage == sent) {
+        slot.SentRecord = slot.GeneratedRecord;
+        slot.SentImage = sent;
+    }
+    slot.GeneratedRecord = id;
+    slot.GeneratedImage = number;
+}
+
+std::uint32_t VfhBaseRecordOf(const TVfhNativeDevice* device, const TVfhRecordSlot& slot) noexcept
+{
+    const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
+    if (!base || base->BaseNumber == 0 || base->Base.empty()) return 0;
+    const std::uint64_t b = base->BaseNumber;
+    const std::int32_t record = slot.Image == b            ? slot.Record
+                                : slot.GeneratedImage == b ? slot.GeneratedRecord
+                                : slot.SentImage == b      ? slot.SentRecord
+                                                           : 0;
+    return record > 0 ? std::uint32_t(record) : 0;
+}
+
+void VfhNoteRecordFrom(TVfhNativeDevice* device, const TVfhImageTable& table, std::uint32_t n,
+                       const TVfhRecordSlot& slot)
+{
+    const std::uint32_t from = VfhBaseRecordOf(device, slot);
+    if (from == 0 || n < 1 || n > table.Count) return;
+    auto& noted = device->ImageBase().Notes.RecordsFrom;
+    auto it = std::find_if(noted.begin(), noted.end(), [&](const auto& entry) {
+        return entry.first.Offset == table.Offset && entry.first.RecordSize == table.RecordSize &&
+               entry.first.Count == table.Count;
+    });
+    if (it == noted.end()) it = noted.emplace(noted.end(), table, std::vector<std::uint32_t>(table.Count, 0));
+    it->second[n - 1] = from;
+}
+
+void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept
 {
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     slot = {};
@@ -530,13 +566,13 @@ void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slo
     slot.Image = base->BaseNumber;
 }
 
-std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhRecordSlot& slot,
                                   std::uint32_t count) noexcept
 {
     return VfhHiddenCodeRecord(device, slot, 0, count);
 }
 
-std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot, std::int32_t id,
+std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhRecordSlot& slot, std::int32_t id,
                                   std::uint32_t count) noexcept
 {
     const TVfhHiddenCodeSource source = VfhHiddenCodeSourceOf(device, slot, id, count);
@@ -546,7 +582,7 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
     return 0;
 }
 
-TVfhHiddenCodeSource VfhHiddenCodeSourceOf(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+TVfhHiddenCodeSource VfhHiddenCodeSourceOf(const TVfhNativeDevice* device, const TVfhRecordSlot& slot,
                                            std::int32_t id, std::uint32_t count) noexcept
 {
     TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;

@@ -19,7 +19,9 @@
 //
 // The merge (DeviceWriteMerge.cpp) matches records by who they are, not by
 // their place. A record of a declared table whose records come and go (a
-// number set, a user in use, a device in its slot) is the base's record it
+// number set, a user in use, a device in its slot) is the base's record the
+// model knows it was (a module read from the panel, however renumbered
+// since: TVfhDeviceWriteNotes::RecordsFrom); any other, the base's record it
 // holds as the base held it, in its own place first, else wherever it stood
 // (a list closed up after a deletion, a user renumbered, a module
 // re-addressed); a record the technician edited, between two such records,
@@ -206,6 +208,12 @@ struct TVfhDeviceWriteNotes {
     // held on one side only whole, the others field by field
     // (VfhDeviceNoteWriteWithoutBase).
     std::vector<TVfhPanelChange> WithoutBase;
+    // Who the records of a table are, where the model knows it (modules read
+    // from the panel, renumbered or not): for each record of the table, the
+    // record of the base it was (0: not known). The generation over the
+    // panel's image notes it; the weighing lines those records up by it,
+    // before it lines up the others by what they hold.
+    std::vector<std::pair<TVfhImageTable, std::vector<std::uint32_t>>> RecordsFrom;
 };
 
 // What the technician answered to a write that would undo the panel's own
@@ -437,12 +445,15 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
                         const TVfhImageField& inUse, std::uint32_t inUseCount, bool (*special)(std::uint32_t record),
                         const TVfhUserNameOf& name = {}, bool (*heldByCode)(std::uint32_t record) = nullptr);
 
-// Where the write-only code of an item, which the model shows hidden, lies in
-// the base image it was read from. No attribute either: a file, a snapshot
-// or a copy never carries it, and it serves only while that image is the
-// base. An item the user renumbers keeps it, so that its code goes with it
-// to its new record rather than the old record's code staying there.
-struct TVfhHiddenCodeSlot {
+// Where an item's record lay in the images it was read from and generated
+// as: the record its write-only code (which the model shows hidden) lies in,
+// and the record of the base a module renumbered since came from. No
+// attribute either: a file, a snapshot or a copy never carries it, and it
+// serves only while that image is the base. An item the user renumbers keeps
+// it, so that its code goes with it to its new record rather than the old
+// record's code staying there, and the write weighs it against the record
+// it was, not one alike in bytes.
+struct TVfhRecordSlot {
     std::int32_t Record = 0;
     std::uint64_t Image = 0;
     // Where the last image generated put it (its own number then), should
@@ -484,16 +495,29 @@ inline constexpr std::uint8_t VfhNoCodeByte = 0xFF;
 std::string VfhCodeShown(std::span<const std::uint8_t> field);
 
 // The items read just now from the base hold their codes in their own records.
-void VfhHiddenCodeRead(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept;
+void VfhRecordSlotRead(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept;
+// An image was generated (number `number`) with the item in record `id`; the
+// write's last sent generation was `sent` (VfhDeviceImageSent before it).
+void VfhRecordSlotGenerated(TVfhRecordSlot& slot, std::int32_t id, std::uint64_t sent, std::uint64_t number) noexcept;
+// The record (1..) of the device's base the item stood in: the base is the
+// image it was read from, or one generated with it and sent; 0 where the
+// base is neither (a file's, or the item was made since). Asked before the
+// generation that goes over the panel notes itself in the slot.
+std::uint32_t VfhBaseRecordOf(const TVfhNativeDevice* device, const TVfhRecordSlot& slot) noexcept;
+// A generation over the panel's image writes the item whose slot this is as
+// record n of `table`: where the base's record it was is known, the write
+// weighs it against that one (TVfhDeviceWriteNotes::RecordsFrom).
+void VfhNoteRecordFrom(TVfhNativeDevice* device, const TVfhImageTable& table, std::uint32_t n,
+                       const TVfhRecordSlot& slot);
 // The same for items just opened from a file with its base: a user moved
 // since then carries the code of the record he came from.
-void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhHiddenCodeSlot& slot, std::int32_t id) noexcept;
+void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept;
 template <class Item, class Client>
 void VfhHiddenCodesRead(Client* client, const TVfhNativeDevice* device)
 {
     for (auto* instance : client->GetInstances(Item::StaticClassInfo())) {
         auto* item = static_cast<Item*>(instance);
-        if (item->Device == device) VfhHiddenCodeRead(device, item->CodeSlot, item->Id);
+        if (item->Device == device) VfhRecordSlotRead(device, item->CodeSlot, item->Id);
     }
 }
 // An image was generated from the model: each item's code is in its own
@@ -504,22 +528,37 @@ std::uint64_t VfhDeviceImageGenerated(TVfhNativeDevice* device, std::span<const 
 // The number of the generation a write of the model last sent (whole or cut
 // off), 0 when none.
 std::uint64_t VfhDeviceImageSent(const TVfhNativeDevice* device) noexcept;
+// A generation: the number of the image a write last sent before it, and
+// its own.
+struct TVfhGeneration {
+    std::uint64_t Sent = 0, Number = 0;
+};
 template <class Item, class Client>
-void VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device, std::span<const std::uint8_t> image)
+TVfhGeneration VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device, std::span<const std::uint8_t> image)
 {
     const std::uint64_t sent = VfhDeviceImageSent(device);
     const std::uint64_t number = VfhDeviceImageGenerated(device, image);
     for (auto* instance : client->GetInstances(Item::StaticClassInfo())) {
         auto* item = static_cast<Item*>(instance);
-        if (item->Device == device) {
-            if (sent != 0 && item->CodeSlot.GeneratedImage == sent) {
-                item->CodeSlot.SentRecord = item->CodeSlot.GeneratedRecord;
-                item->CodeSlot.SentImage = sent;
-            }
-            item->CodeSlot.GeneratedRecord = item->Id;
-            item->CodeSlot.GeneratedImage = number;
-        }
+        if (item->Device == device) VfhRecordSlotGenerated(item->CodeSlot, item->Id, sent, number);
     }
+    return {sent, number};
+}
+// Each item `recordOf` gives a record (0: none of the device's) stands there
+// in the image just read, or in the one just generated.
+template <class Item, class Client, class RecordOf>
+void VfhRecordSlotsRead(Client* client, const TVfhNativeDevice* device, RecordOf&& recordOf)
+{
+    for (auto* instance : client->GetInstances(Item::StaticClassInfo()))
+        if (const std::int32_t n = recordOf(static_cast<Item*>(instance)); n != 0)
+            VfhRecordSlotRead(device, static_cast<Item*>(instance)->Slot, n);
+}
+template <class Item, class Client, class RecordOf>
+void VfhRecordSlotsGenerated(Client* client, const TVfhGeneration& generation, RecordOf&& recordOf)
+{
+    for (auto* instance : client->GetInstances(Item::StaticClassInfo()))
+        if (const std::int32_t n = recordOf(static_cast<Item*>(instance)); n != 0)
+            VfhRecordSlotGenerated(static_cast<Item*>(instance)->Slot, n, generation.Sent, generation.Number);
 }
 // The record (1..count) of the device's base whose code bytes are the hidden
 // code of the item; 0 when the base is neither the image the code was read
@@ -527,7 +566,7 @@ void VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device, std::span
 // made since, or the panel took another image, or none is known), and
 // nobody knows the code: it is then written as a new panel has it, never
 // taken from whatever record the item's number now points to.
-std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhRecordSlot& slot,
                                   std::uint32_t count) noexcept;
 // The same for the item numbered `id`: in an image read from its own panel
 // for the write (VfhDeviceImageReadForWrite) a code lies in the item's own
@@ -535,7 +574,7 @@ std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHidd
 // that was cut off) is that record; a code never placed in this run (opened
 // from a file) too. A hidden code the call finds no record for is noted as
 // not carried.
-std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot, std::int32_t id,
+std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhRecordSlot& slot, std::int32_t id,
                                   std::uint32_t count) noexcept;
 // Where the hidden code of the item numbered `id` lies: a record of the
 // panel's image read for the write, or, for an item moved since the base
@@ -547,7 +586,7 @@ struct TVfhHiddenCodeSource {
     bool InBase = false;
     std::span<const std::uint8_t> Image = {};
 };
-TVfhHiddenCodeSource VfhHiddenCodeSourceOf(const TVfhNativeDevice* device, const TVfhHiddenCodeSlot& slot,
+TVfhHiddenCodeSource VfhHiddenCodeSourceOf(const TVfhNativeDevice* device, const TVfhRecordSlot& slot,
                                            std::int32_t id, std::uint32_t count) noexcept;
 
 // A generator whose image holds every byte of the panel (no base) notes the

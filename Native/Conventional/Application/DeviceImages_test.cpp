@@ -165,11 +165,11 @@ TEST_F(DeviceImageBase, AHiddenCodeIsFoundOnlyInTheImageItWasReadFromOrLastWritt
     auto model = NewModel();
     VfhDevicePanelConnected(model.get(), A);
     VfhRememberDeviceImage(model.get(), Image(1));
-    TVfhHiddenCodeSlot slot;
-    VfhHiddenCodeRead(model.get(), slot, 5);
+    TVfhRecordSlot slot;
+    VfhRecordSlotRead(model.get(), slot, 5);
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 5u) << "read";
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 4), 0u) << "beyond the table";
-    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), TVfhHiddenCodeSlot{}, 8), 0u) << "never read";
+    EXPECT_EQ(VfhHiddenCodeRecord(model.get(), TVfhRecordSlot{}, 8), 0u) << "never read";
 
     // Renumbered 3 and generated: the panel takes the image.
     slot.GeneratedRecord = 3;
@@ -194,8 +194,38 @@ TEST_F(DeviceImageBase, AHiddenCodeIsFoundOnlyInTheImageItWasReadFromOrLastWritt
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 0u) << "read again, not yet taken";
     VfhDevicePanelDisconnected(model.get());
     VfhRememberDeviceImage(model.get(), Image(2));
-    VfhHiddenCodeRead(model.get(), slot, 5);
+    VfhRecordSlotRead(model.get(), slot, 5);
     EXPECT_EQ(VfhHiddenCodeRecord(model.get(), slot, 8), 0u) << "no base without a panel";
+}
+
+// A record renumbered since the base is known by the one it stood in there:
+// the record it was read from, or the one a generation the panel took put it
+// in. A generation never sent places nothing; another image knows nobody.
+TEST_F(DeviceImageBase, ARecordIsKnownByTheRecordItStoodInInTheBase)
+{
+    auto model = NewModel();
+    VfhDevicePanelConnected(model.get(), A);
+    VfhRememberDeviceImage(model.get(), Image(1));
+    TVfhRecordSlot slot;
+    VfhRecordSlotRead(model.get(), slot, 5);
+    EXPECT_EQ(VfhBaseRecordOf(model.get(), slot), 5u) << "read";
+    EXPECT_EQ(VfhBaseRecordOf(model.get(), TVfhRecordSlot{}), 0u) << "made since";
+    auto generate = [&](std::int32_t id, const TImage& image) {
+        const std::uint64_t sent = VfhDeviceImageSent(model.get());
+        VfhRecordSlotGenerated(slot, id, sent, VfhDeviceImageGenerated(model.get(), image));
+    };
+    generate(3, Image(2));
+    EXPECT_EQ(VfhBaseRecordOf(model.get(), slot), 5u) << "renumbered 3, generated, not sent";
+    generate(3, Image(3));
+    VfhDeviceImageSending(model.get(), Image(3));
+    EXPECT_EQ(VfhBaseRecordOf(model.get(), slot), 5u) << "while the panel changes: cut off, it holds the base's";
+    VfhDeviceImageWritten(model.get(), Image(3));
+    EXPECT_EQ(VfhBaseRecordOf(model.get(), slot), 3u) << "written";
+    generate(4, Image(4));
+    generate(4, Image(5));
+    EXPECT_EQ(VfhBaseRecordOf(model.get(), slot), 3u) << "renumbered 4, generated twice since, not sent";
+    VfhDeviceImageWritten(model.get(), Image(6));
+    EXPECT_EQ(VfhBaseRecordOf(model.get(), slot), 0u) << "another image written";
 }
 
 // The panel a configuration came from: the one it was read from or written
@@ -304,7 +334,7 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     auto opened = NewModel();
     VfhSetDeviceOrigin(opened.get(), &A);
     VfhDevicePanelConnected(opened.get(), A);
-    const TVfhHiddenCodeSlot never;
+    const TVfhRecordSlot never;
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), never, 5, 8), 0u) << "no image yet";
     VfhDeviceImageReadForWrite(opened.get(), Image(1));
     EXPECT_EQ(Base(opened.get()), Image(1));
@@ -315,7 +345,7 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     EXPECT_EQ(std::find(lost.begin(), lost.end(), 5), lost.end()) << "carried, and not said to be lost";
     // Generating an image to check the model places nothing; the panel
     // taking it does.
-    TVfhHiddenCodeSlot checked;
+    TVfhRecordSlot checked;
     checked.GeneratedRecord = 5;
     checked.GeneratedImage = VfhDeviceImageGenerated(opened.get(), Image(3));
     EXPECT_EQ(VfhHiddenCodeRecord(opened.get(), checked, 5, 8), 5u) << "a generation never written";
@@ -332,8 +362,8 @@ TEST_F(DeviceImageBase, AHiddenCodeOfAFileLiesInItsOwnRecordOfTheImageReadForThe
     unnamed.Connection = 1;
     VfhDevicePanelConnected(read.get(), unnamed);
     VfhRememberDeviceImage(read.get(), Image(2));
-    TVfhHiddenCodeSlot slot;
-    VfhHiddenCodeRead(read.get(), slot, 5);
+    TVfhRecordSlot slot;
+    VfhRecordSlotRead(read.get(), slot, 5);
     VfhDevicePanelDisconnected(read.get());
     unnamed.Connection = 2;
     VfhDevicePanelConnected(read.get(), unnamed);
@@ -914,6 +944,44 @@ TEST_F(ThreeWayRecords, ARecordEnrolledAtTheKeypadWhereTheConfigurationMovesAnot
     Weigh(Layout(), rows);
 }
 
+// Two records alike in bytes, one the record the base held (renumbered), the
+// other made here: lined up by what they hold, the one made here would be
+// weighed as the old one and take what the keypad changed in it. Where the
+// generation says who the records are, the renumbered one does.
+TEST_F(ThreeWayRecords, ARecordTheModelKnowsIsWeighedAsTheRecordItWasNotAsOneAlikeInBytes)
+{
+    const TImage base{1, 0x12, 0x34, 7, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    // At the keypad: user 1's rights changed.
+    const TImage panel{1, 0x12, 0x34, 3, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    // In the program: user 1 renumbered 2, and a new user 1 just like him.
+    const TImage here{1, 0x12, 0x34, 7, 1, 0x12, 0x34, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0};
+    struct TCase {
+        const char* Name;
+        std::vector<std::uint32_t> From;
+        std::uint32_t Record, PanelRecord;
+        TImage Kept;
+    };
+    const TCase cases[] = {
+        {"nobody says who they are: the first alike", {}, 1, 1,
+         {1, 0x12, 0x34, 3, 1, 0x12, 0x34, 7, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0}},
+        {"user 2 was user 1", {0, 1}, 2, 1, {1, 0x12, 0x34, 7, 1, 0x12, 0x34, 3, 0xFF, 0xFF, 0xFF, 0xFF, 'A', 0, 0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto model = ReadThenAgain(base, panel);
+        if (!c.From.empty()) model->ImageBase().Notes.RecordsFrom = {{Users, c.From}};
+        VfhDeviceWriteAgreed(model.get(), TVfhWriteAnswer::KeepPanelChanges);
+        TImage image = here;
+        VfhDeviceWeighWrite(model.get(), image, Written);
+        const TVfhDeviceWriteNotes& notes = *VfhDeviceWriteNotes(model.get());
+        EXPECT_TRUE(notes.Records.empty()) << "no record held or free on one side only";
+        ASSERT_EQ(notes.PanelChanges.size(), 1u);
+        EXPECT_EQ(notes.PanelChanges[0].Record, c.Record);
+        EXPECT_EQ(notes.PanelChanges[0].PanelRecord, c.PanelRecord == c.Record ? 0u : c.PanelRecord);
+        EXPECT_EQ(image, c.Kept);
+    }
+}
+
 // A user the keypad deleted whom the configuration moved, written back by
 // «Нет»: he takes the code the read knew, not the bytes his free record
 // holds now.
@@ -989,8 +1057,8 @@ TEST_F(ThreeWayRecords, AMovedUserNeverTakesTheCodeOfWhoeverHoldsHisOldRecordNow
     auto model = NewModel();
     VfhDevicePanelConnected(model.get(), A);
     VfhRememberDeviceImage(model.get(), base);
-    TVfhHiddenCodeSlot slot;
-    VfhHiddenCodeRead(model.get(), slot, 1);
+    TVfhRecordSlot slot;
+    VfhRecordSlotRead(model.get(), slot, 1);
     // Moved to 2 in the program; at the keypad user 1 is someone else now.
     VfhDevicePanelConnected(model.get(), Again(A));
     VfhDeviceImageReadForWrite(model.get(), base);

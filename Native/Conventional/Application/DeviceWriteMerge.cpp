@@ -359,9 +359,12 @@ struct TWeighing {
 // closed up after a deletion, and the record behind it edited), the most
 // alike where there are more of those than of his, the nearer to his slot
 // where two are as alike; then a record left takes the base's in its own
-// slot while nobody took that. Anything else is his own (0).
+// slot while nobody took that. Anything else is his own (0). Before all of
+// that, a record the model knows the base's record of (`from`, 0: not
+// known) is that record, whatever it holds: a module renumbered, and a new
+// one put where it stood, are alike in bytes.
 std::vector<std::uint32_t> AlignRecords(std::span<const std::uint8_t> here, std::span<const std::uint8_t> known,
-                                        const TVfhPanelLayoutTable& declared)
+                                        const TVfhPanelLayoutTable& declared, std::span<const std::uint32_t> from)
 {
     const TVfhImageTable& table = declared.Table;
     const std::uint32_t count = table.Count;
@@ -378,8 +381,12 @@ std::vector<std::uint32_t> AlignRecords(std::span<const std::uint8_t> here, std:
     };
     std::vector<std::uint32_t> origin(count, 0);
     std::vector<bool> used(count + 1, false);
+    for (std::uint32_t h = 1; h <= count && h <= from.size(); ++h) {
+        const std::uint32_t b = from[h - 1];
+        if (b >= 1 && b <= count && !used[b] && hereHeld[h] && baseHeld[b]) origin[h - 1] = b, used[b] = true;
+    }
     for (std::uint32_t h = 1; h <= count; ++h)
-        if (same(h, h)) origin[h - 1] = h, used[h] = true;
+        if (origin[h - 1] == 0 && !used[h] && same(h, h)) origin[h - 1] = h, used[h] = true;
     for (std::uint32_t h = 1; h <= count; ++h)
         for (std::uint32_t b = 1; b <= count && origin[h - 1] == 0; ++b)
             if (!used[b] && same(h, b)) origin[h - 1] = b, used[b] = true;
@@ -459,7 +466,12 @@ void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<c
     const TBytes unknown = w.Unknown;
     for (std::size_t t = 0; t < w.Layout->Tables.size(); ++t) {
         if (!Movable(*w.Layout, t, size)) continue;
-        std::vector<std::uint32_t> origin = AlignRecords(w.Here, known, w.Layout->Tables[t]);
+        const TVfhImageTable& table = w.Layout->Tables[t].Table;
+        std::span<const std::uint32_t> from;
+        for (const auto& [of, records] : w.Base.Notes.RecordsFrom)
+            if (of.Offset == table.Offset && of.RecordSize == table.RecordSize && of.Count == table.Count)
+                from = records;
+        std::vector<std::uint32_t> origin = AlignRecords(w.Here, known, w.Layout->Tables[t], from);
         bool moved = false;
         for (std::uint32_t h = 1; h <= origin.size(); ++h) moved |= origin[h - 1] != h;
         if (moved) w.Origin[t] = std::move(origin);

@@ -21,7 +21,7 @@ namespace Vek {
 
 class TVfcStorageAbstractClient;
 struct TVfhDeviceImageBase;
-struct TVfhHiddenCodeSlot;
+struct TVfhRecordSlot;
 
 // A configurable device: control panel, expansion module, radio sensor, key
 // fob or receiver.
@@ -122,7 +122,7 @@ public:
     virtual std::string DefaultCode() const { return {}; }
     // Where the item's write-only code lies in the images of its panel;
     // null for an item without one.
-    virtual TVfhHiddenCodeSlot* HiddenCodeSlot() noexcept { return nullptr; }
+    virtual TVfhRecordSlot* HiddenCodeSlot() noexcept { return nullptr; }
 
     using TVfhEventSource::GetDefaultCaption;
     // The class caption, a blank and the number; empty without a client.

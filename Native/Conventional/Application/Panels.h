@@ -617,6 +617,9 @@ public:
     // over that same panel does a write take them from the model: over any
     // other the panel's own stay. No attribute: no file or copy carries it.
     TVfhPanelIdentity ReportedBy;
+    // The record it stood in in the images read from and generated for the
+    // panel: a write lines it up with the record it was.
+    TVfhRecordSlot Slot;
 
     // "<model name> №<Id>".
     std::string GetDefaultCaption() const override;
@@ -1075,8 +1078,8 @@ public:
 
     std::string Code;
     // Where a code read hidden lies in the base image (DeviceImages.h).
-    TVfhHiddenCodeSlot CodeSlot;
-    TVfhHiddenCodeSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
+    TVfhRecordSlot CodeSlot;
+    TVfhRecordSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
     bool AllowArm = false;
     bool AllowBurglaryAlarmCancel = false;
     bool AllowCommandMode = false;

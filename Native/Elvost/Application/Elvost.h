@@ -247,6 +247,9 @@ public:
     // for a serial the technician typed. No attribute: no file or copy
     // carries it.
     TVfhPanelIdentity ReportedBy;
+    // The record it stood in in the images read from and generated for the
+    // panel: a write lines it up with the record it was.
+    TVfhRecordSlot Slot;
     // The serial as it came to the model untyped: as a panel reported it, a
     // file gave it or a new panel's keypad 1 holds it. No attribute either.
     std::string GivenSerial;
@@ -514,8 +517,8 @@ public:
     using TVfhNativeDeviceItem::TVfhNativeDeviceItem;
     std::string Code;
     // Where a code read hidden lies in the base image (DeviceImages.h).
-    TVfhHiddenCodeSlot CodeSlot;
-    TVfhHiddenCodeSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
+    TVfhRecordSlot CodeSlot;
+    TVfhRecordSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
     bool AllowArm = false;
     bool AllowBurglaryAlarmCancel = false;
     bool AllowCommandMode = false;

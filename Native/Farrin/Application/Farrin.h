@@ -320,8 +320,8 @@ public:
     bool GroupControl = false;
     std::uint8_t OutputsControlType = 0;
     // Where a code read hidden lies in the base image (DeviceImages.h).
-    TVfhHiddenCodeSlot CodeSlot;
-    TVfhHiddenCodeSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
+    TVfhRecordSlot CodeSlot;
+    TVfhRecordSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
 
     // Stored, with the defaults of its number.
     static TVfhFarrinUser* Create(TVfcStorageAbstractClient* client, TVfhNativeDevice* device, std::int32_t id);

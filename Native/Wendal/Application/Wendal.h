@@ -230,8 +230,8 @@ public:
     std::string Code;
     std::string Name;
     // Where a code read hidden lies in the base image (DeviceImages.h).
-    TVfhHiddenCodeSlot CodeSlot;
-    TVfhHiddenCodeSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
+    TVfhRecordSlot CodeSlot;
+    TVfhRecordSlot* HiddenCodeSlot() noexcept override { return &CodeSlot; }
 
     static TVfhWendalUser* Create(TVfcStorageAbstractClient* client, std::int32_t id, std::string name,
                                   TVfhNativeDevice* device);
