@@ -519,6 +519,7 @@ void VfhRecordSlotRead(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     slot.Record = id;
     slot.Image = base ? base->ImageNumber : 0;
+    slot.Opened = false;
 }
 
 void VfhRecordSlotGenerated(TVfhRecordSlot& slot, std::int32_t id, std::uint64_t sent, std::uint64_t number) noexcept
@@ -536,7 +537,7 @@ std::uint32_t VfhBaseRecordOf(const TVfhNativeDevice* device, const TVfhRecordSl
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
     if (!base || base->BaseNumber == 0 || base->Base.empty()) return 0;
     const std::uint64_t b = base->BaseNumber;
-    const std::int32_t record = slot.Image == b            ? slot.Record
+    const std::int32_t record = slot.Image == b && !slot.Opened ? slot.Record
                                 : slot.GeneratedImage == b ? slot.GeneratedRecord
                                 : slot.SentImage == b      ? slot.SentRecord
                                                            : 0;
@@ -557,6 +558,13 @@ void VfhNoteRecordFrom(TVfhNativeDevice* device, const TVfhImageTable& table, st
     it->second[n - 1] = from;
 }
 
+void VfhNoteUserFrom(TVfhNativeDevice* device, std::int32_t id, const TVfhRecordSlot& slot)
+{
+    const TVfhPanelLayout* layout = device ? VfhPanelLayoutOf(device->TypeId) : nullptr;
+    if (layout && layout->Users.RecordSize != 0 && id >= 1)
+        VfhNoteRecordFrom(device, layout->Users, std::uint32_t(id), slot);
+}
+
 void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept
 {
     const TVfhDeviceImageBase* base = device ? device->FindImageBase() : nullptr;
@@ -564,6 +572,7 @@ void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhRecordSlot& slot, s
     if (!base || base->BaseNumber == 0 || base->Base.empty()) return;
     slot.Record = id;
     slot.Image = base->BaseNumber;
+    slot.Opened = true;
 }
 
 std::uint32_t VfhHiddenCodeRecord(const TVfhNativeDevice* device, const TVfhRecordSlot& slot,

@@ -463,6 +463,10 @@ struct TVfhRecordSlot {
     // Where the image a write sent before that generation put it.
     std::int32_t SentRecord = 0;
     std::uint64_t SentImage = 0;
+    // Record and Image were given by opening a file with its base: the item
+    // is taken to stand in its own record there, which tells where a code
+    // would lie, not who the record was.
+    bool Opened = false;
 };
 
 // The connection of the device model reached the panel (again, when what it
@@ -509,6 +513,9 @@ std::uint32_t VfhBaseRecordOf(const TVfhNativeDevice* device, const TVfhRecordSl
 // weighs it against that one (TVfhDeviceWriteNotes::RecordsFrom).
 void VfhNoteRecordFrom(TVfhNativeDevice* device, const TVfhImageTable& table, std::uint32_t n,
                        const TVfhRecordSlot& slot);
+// The same for the user numbered `id`, in the users' table of the device's
+// layout: a generation notes it for every user, before it moves them.
+void VfhNoteUserFrom(TVfhNativeDevice* device, std::int32_t id, const TVfhRecordSlot& slot);
 // The same for items just opened from a file with its base: a user moved
 // since then carries the code of the record he came from.
 void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept;
@@ -540,7 +547,9 @@ TVfhGeneration VfhHiddenCodesGenerated(Client* client, TVfhNativeDevice* device,
     const std::uint64_t number = VfhDeviceImageGenerated(device, image);
     for (auto* instance : client->GetInstances(Item::StaticClassInfo())) {
         auto* item = static_cast<Item*>(instance);
-        if (item->Device == device) VfhRecordSlotGenerated(item->CodeSlot, item->Id, sent, number);
+        if (item->Device != device) continue;
+        VfhNoteUserFrom(device, item->Id, item->CodeSlot);
+        VfhRecordSlotGenerated(item->CodeSlot, item->Id, sent, number);
     }
     return {sent, number};
 }

@@ -200,7 +200,8 @@ TEST_F(DeviceImageBase, AHiddenCodeIsFoundOnlyInTheImageItWasReadFromOrLastWritt
 
 // A record renumbered since the base is known by the one it stood in there:
 // the record it was read from, or the one a generation the panel took put it
-// in. A generation never sent places nothing; another image knows nobody.
+// in. A generation never sent places nothing; another image, or a file's
+// base, knows nobody.
 TEST_F(DeviceImageBase, ARecordIsKnownByTheRecordItStoodInInTheBase)
 {
     auto model = NewModel();
@@ -226,6 +227,19 @@ TEST_F(DeviceImageBase, ARecordIsKnownByTheRecordItStoodInInTheBase)
     EXPECT_EQ(VfhBaseRecordOf(model.get(), slot), 3u) << "renumbered 4, generated twice since, not sent";
     VfhDeviceImageWritten(model.get(), Image(6));
     EXPECT_EQ(VfhBaseRecordOf(model.get(), slot), 0u) << "another image written";
+
+    // A file's base places its items by their numbers, which tells where a
+    // code would lie, not who stood there when it was saved.
+    auto opened = NewModel();
+    VfhSetDeviceOrigin(opened.get(), &A);
+    VfhSetDeviceBase(opened.get(), Image(1), {});
+    TVfhRecordSlot fromFile;
+    VfhHiddenCodeOpened(opened.get(), fromFile, 5);
+    EXPECT_EQ(VfhBaseRecordOf(opened.get(), fromFile), 0u) << "opened from a file";
+    VfhDevicePanelConnected(opened.get(), Again(A));
+    VfhRememberDeviceImage(opened.get(), Image(2));
+    VfhRecordSlotRead(opened.get(), fromFile, 5);
+    EXPECT_EQ(VfhBaseRecordOf(opened.get(), fromFile), 5u) << "read since";
 }
 
 // The panel a configuration came from: the one it was read from or written
