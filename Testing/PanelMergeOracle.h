@@ -1,25 +1,26 @@
 #pragma once
 // What a write over a panel that changed since the configuration's base
-// should leave there, derived from the family's layout alone (its tables'
-// declared record fields and whether a record is held), never from the
-// fields a generation wrote nor from what the write's question named: the
-// tests' own reckoning of the three-way merge, bit by bit.
+// should leave there, derived from the family's layout (its tables' declared
+// record fields and whether a record is held) and from who the records are
+// where the model knows it, never from the fields a generation wrote nor
+// from what the write's question named: the tests' own reckoning of the
+// three-way merge, bit by bit.
 //
 // - Records are matched by who they are: in a table whose records are held or
 //   free (and which no other table's records belong to), a record the model
-//   knows the base's record of (a module read from the panel, renumbered or
-//   not: TVfhDeviceWriteNotes::RecordsFrom) is that record; a held record of
-//   his that the base holds byte for byte is that record, in its own place
-//   first, else the first such base record left (an anchor). Between two
-//   anchors his other held records and the base's held records left pair in
-//   order, as many as can, the most equal bytes, then the nearest slots,
-//   then the earlier base record. A record still left stands where it stood
-//   while nobody took that place. A record another table's records belong
-//   to (a user's name and phones, a number's flags) takes them along; a
-//   table of fewer records than its owner's holds one for each of the
-//   owner's first. Each rule below weighs his record against the base's and
-//   the panel's record it came from; one he made (no record left to come
-//   from) is his.
+//   knows the base's record of (a module or user read from the panel,
+//   renumbered or not: TVfhDeviceWriteNotes::RecordsFrom) is that record; a
+//   held record of his that the base holds byte for byte is that record, in
+//   its own place first, else the first such base record left (an anchor).
+//   Between two anchors his other held records and the base's held records
+//   left pair in order, as many as can, the most equal bytes, then the nearest
+//   slots, then the earlier base record. A record still left stands where it
+//   stood while nobody took that place. A record another table's records
+//   belong to (a user's name and phones, a number's flags) takes them along; a
+//   table of fewer records than its owner's holds one for each of the owner's
+//   first. Each rule below weighs his record against the base's and the
+//   panel's record it came from; one he made (no record left to come from) is
+//   his.
 // - A declared field is one unit (a bit field by its bits, a name or a text
 //   up to its terminator): the technician's value where he changed it
 //   (whether or not the panel did too), the panel's where only the panel

@@ -20,17 +20,17 @@
 // The merge (DeviceWriteMerge.cpp) matches records by who they are, not by
 // their place. A record of a declared table whose records come and go (a
 // number set, a user in use, a device in its slot) is the base's record the
-// model knows it was (a module read from the panel, however renumbered
-// since: TVfhDeviceWriteNotes::RecordsFrom); any other, the base's record it
-// holds as the base held it, in its own place first, else wherever it stood
-// (a list closed up after a deletion, a user renumbered, a module
-// re-addressed); a record the technician edited, between two such records,
-// is the base's record left between the same two (the most alike, then the
-// nearest), as a diff lines up two versions of a list; the others stand
-// where they stood. What belongs to a record (a user's name and phones, a
-// number's flags) goes with it. Each configuration
-// record is weighed against the base's and the panel's record it came from,
-// and written where the configuration puts it:
+// model knows it was (a module or user read from the panel, however
+// renumbered since: TVfhDeviceWriteNotes::RecordsFrom); any other is the
+// base's record it holds as the base held it, in its own place first, else
+// wherever it stood (a list closed up after a deletion, a user renumbered, a
+// module re-addressed); a record the technician edited, between two such
+// records, is the base's record left between the same two (the most alike,
+// then the nearest), as a diff lines up two versions of a list; the others
+// stand where they stood. What belongs to a record (a user's name and
+// phones, a number's flags) goes with it. Each configuration record is
+// weighed against the base's and the panel's record it came from, and
+// written where the configuration puts it:
 // - a declared field is one unit (a bit field by its bits, a name or a text
 //   up to its terminator): the technician's value where he changed it,
 //   whether or not the panel did too, the panel's where only the panel did.
@@ -208,11 +208,11 @@ struct TVfhDeviceWriteNotes {
     // held on one side only whole, the others field by field
     // (VfhDeviceNoteWriteWithoutBase).
     std::vector<TVfhPanelChange> WithoutBase;
-    // Who the records of a table are, where the model knows it (modules read
-    // from the panel, renumbered or not): for each record of the table, the
-    // record of the base it was (0: not known). The generation over the
-    // panel's image notes it; the weighing lines those records up by it,
-    // before it lines up the others by what they hold.
+    // Who the records of a table are, where the model knows it (modules and
+    // users read from the panel, renumbered or not): for each record of the
+    // table, the record of the base it was (0: not known). The generation
+    // over the panel's image notes it; the weighing lines those records up
+    // by it, before it lines up the others by what they hold.
     std::vector<std::pair<TVfhImageTable, std::vector<std::uint32_t>>> RecordsFrom;
 };
 
@@ -447,7 +447,7 @@ void VfhNoteUserChanges(const TVfhNativeDevice* device, std::span<const std::uin
 
 // Where an item's record lay in the images it was read from and generated
 // as: the record its write-only code (which the model shows hidden) lies in,
-// and the record of the base a module renumbered since came from. No
+// and the record of the base an item renumbered since came from. No
 // attribute either: a file, a snapshot or a copy never carries it, and it
 // serves only while that image is the base. An item the user renumbers keeps
 // it, so that its code goes with it to its new record rather than the old
@@ -500,6 +500,9 @@ std::string VfhCodeShown(std::span<const std::uint8_t> field);
 
 // The items read just now from the base hold their codes in their own records.
 void VfhRecordSlotRead(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept;
+// The same for items just opened from a file with its base: a user moved
+// since then carries the code of the record he came from.
+void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept;
 // An image was generated (number `number`) with the item in record `id`; the
 // write's last sent generation was `sent` (VfhDeviceImageSent before it).
 void VfhRecordSlotGenerated(TVfhRecordSlot& slot, std::int32_t id, std::uint64_t sent, std::uint64_t number) noexcept;
@@ -516,9 +519,6 @@ void VfhNoteRecordFrom(TVfhNativeDevice* device, const TVfhImageTable& table, st
 // The same for the user numbered `id`, in the users' table of the device's
 // layout: a generation notes it for every user, before it moves them.
 void VfhNoteUserFrom(TVfhNativeDevice* device, std::int32_t id, const TVfhRecordSlot& slot);
-// The same for items just opened from a file with its base: a user moved
-// since then carries the code of the record he came from.
-void VfhHiddenCodeOpened(const TVfhNativeDevice* device, TVfhRecordSlot& slot, std::int32_t id) noexcept;
 template <class Item, class Client>
 void VfhHiddenCodesRead(Client* client, const TVfhNativeDevice* device)
 {
