@@ -196,8 +196,7 @@ private:
         const std::uint32_t count = layout.Tables[t].Table.Count;
         if (owner.RecordSize == 0 || owner.Count == 0 || (count > owner.Count && count % owner.Count != 0)) return -1;
         for (std::size_t o = 0; o < layout.Tables.size(); ++o)
-            if (layout.Tables[o].Table.Offset == owner.Offset && layout.Tables[o].Table.Count == owner.Count &&
-                layout.Tables[o].Table.RecordSize == owner.RecordSize && Matched(layout, o))
+            if (layout.Tables[o].Table == owner && Matched(layout, o))
                 return std::int32_t(o);
         return -1;
     }
@@ -282,8 +281,7 @@ private:
             std::vector<std::uint32_t> origin(t.Table.Count, 0);
             std::vector<bool> taken(t.Table.Count + 1, false);
             for (const auto& [of, records] : FFrom) {
-                if (of.Offset != t.Table.Offset || of.Count != t.Table.Count || of.RecordSize != t.Table.RecordSize)
-                    continue;
+                if (of != t.Table) continue;
                 for (std::uint32_t h = 1; h <= t.Table.Count && h <= records.size(); ++h) {
                     const std::uint32_t b = records[h - 1];
                     if (b >= 1 && b <= t.Table.Count && !taken[b] && held(FHis, h) && held(FBase, b))

@@ -550,10 +550,7 @@ void VfhNoteRecordFrom(TVfhNativeDevice* device, const TVfhImageTable& table, st
     const std::uint32_t from = VfhBaseRecordOf(device, slot);
     if (from == 0 || n < 1 || n > table.Count) return;
     auto& noted = device->ImageBase().Notes.RecordsFrom;
-    auto it = std::find_if(noted.begin(), noted.end(), [&](const auto& entry) {
-        return entry.first.Offset == table.Offset && entry.first.RecordSize == table.RecordSize &&
-               entry.first.Count == table.Count;
-    });
+    auto it = std::find_if(noted.begin(), noted.end(), [&](const auto& entry) { return entry.first == table; });
     if (it == noted.end()) it = noted.emplace(noted.end(), table, std::vector<std::uint32_t>(table.Count, 0));
     it->second[n - 1] = from;
 }

@@ -220,8 +220,7 @@ std::pair<std::int32_t, std::uint32_t> OwnerOf(const TVfhPanelLayout& layout, st
         VfhLayoutRecordOf(layout, table.Table.Offset).first != std::int32_t(t))
         return {-1, 0};
     for (std::size_t o = 0; o < layout.Tables.size(); ++o)
-        if (layout.Tables[o].Table.Offset == owner.Offset && layout.Tables[o].Table.RecordSize == owner.RecordSize &&
-            layout.Tables[o].Table.Count == owner.Count && Movable(layout, o, size))
+        if (layout.Tables[o].Table == owner && Movable(layout, o, size))
             return {std::int32_t(o), std::max<std::uint32_t>(1, table.Table.Count / owner.Count)};
     return {-1, 0};
 }
@@ -469,8 +468,7 @@ void MatchRecords(TWeighing& w, std::span<const std::uint8_t> known, std::span<c
         const TVfhImageTable& table = w.Layout->Tables[t].Table;
         std::span<const std::uint32_t> from;
         for (const auto& [of, records] : w.Base.Notes.RecordsFrom)
-            if (of.Offset == table.Offset && of.RecordSize == table.RecordSize && of.Count == table.Count)
-                from = records;
+            if (of == table) from = records;
         std::vector<std::uint32_t> origin = AlignRecords(w.Here, known, w.Layout->Tables[t], from);
         bool moved = false;
         for (std::uint32_t h = 1; h <= origin.size(); ++h) moved |= origin[h - 1] != h;

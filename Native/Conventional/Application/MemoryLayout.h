@@ -107,6 +107,7 @@ struct TVfhImageTable {
     std::uint32_t RecordSize = 0;
     std::uint32_t Count = 1;
 
+    constexpr bool operator==(const TVfhImageTable&) const = default;
     constexpr std::uint32_t Size() const { return RecordSize * Count; }
     constexpr std::uint32_t End() const { return Offset + Size(); }
     // The start of record n; a number outside 1..Count is an assertion.
